@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Set up, build and start the app in a window. Extra arguments go to the app.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/setup.sh"
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$here/build" -j"$(nproc)"
+if [ -x "$here/build/app/tarot" ]; then
+  exec "$here/build/app/tarot" "$@"
+else
+  echo "Built. The app itself is not there yet: only the libraries and tests."
+fi
