@@ -1,0 +1,197 @@
+// The tarot program: a window for people, or a headless run driven by a script.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/assets.h"
+#include "engine/game.h"
+#include "engine/script.h"
+#include "engine/sdl/sdl_platform.h"
+#include "engine/sdl/sdl_renderer.h"
+#include "shell/app.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tarot [options]\n"
+    "  --headless              no window and no audio device; frames run as fast as possible\n"
+    "  --lang CODE             the device language to report (es, en, fr, \"\" for none)\n"
+    "  --date YYYY-MM-DD       today's date to report\n"
+    "  --seed N                seed of the random generator\n"
+    "  --script FILE           run the commands of FILE (- for standard input), then exit\n"
+    "  --log FILE              append every debug-log line to FILE (- for standard output)\n"
+    "  --assets DIR            where the assets are\n"
+    "  --export-catalogue DIR  write the four card tables as CSV files into DIR, then exit\n"
+    "  --help, --version\n";
+
+struct Options {
+  bool headless = false;
+  std::optional<std::string> lang;
+  std::optional<tarot::Date> date;
+  std::optional<std::uint64_t> seed;
+  std::string script, log, assets, export_dir;
+};
+
+int bad_argument(const std::string& message) {
+  std::cerr << "tarot: " << message << "\n" << kUsage;
+  return 2;
+}
+
+// Returns an exit status when the program should stop at once, else nullopt.
+std::optional<int> parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "--version") {
+      std::cout << "tarot " << TAROT_VERSION << "\n";
+      return 0;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--lang") {
+      if (!value(v)) return bad_argument("--lang needs a language code");
+      if (v.size() > 8) return bad_argument("--lang: not a language code: " + v);
+      o.lang = v;
+    } else if (a == "--date") {
+      if (!value(v)) return bad_argument("--date needs a date YYYY-MM-DD");
+      o.date = tarot::parse_date(v);
+      if (!o.date) return bad_argument("--date: not a date YYYY-MM-DD: " + v);
+    } else if (a == "--seed") {
+      if (!value(v)) return bad_argument("--seed needs a whole number");
+      try {
+        std::size_t used = 0;
+        o.seed = std::stoull(v, &used);
+        if (used != v.size() || v[0] == '-') throw std::invalid_argument(v);
+      } catch (const std::exception&) {
+        return bad_argument("--seed: not a whole number: " + v);
+      }
+    } else if (a == "--script") {
+      if (!value(o.script)) return bad_argument("--script needs a file");
+    } else if (a == "--log") {
+      if (!value(o.log)) return bad_argument("--log needs a file");
+    } else if (a == "--assets") {
+      if (!value(o.assets)) return bad_argument("--assets needs a folder");
+    } else if (a == "--export-catalogue") {
+      if (!value(o.export_dir)) return bad_argument("--export-catalogue needs a folder");
+    } else {
+      return bad_argument("unknown option " + a);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (auto stop = parse(argc, argv, opt)) return *stop;
+
+  if (!opt.export_dir.empty()) {
+    std::string error;
+    if (!tarot::export_catalogue(opt.export_dir, error)) {
+      std::cerr << "tarot: " << error << "\n";
+      return 2;
+    }
+    return 0;
+  }
+
+  if (opt.assets.empty()) opt.assets = tarot::default_assets_dir(argv[0]);
+  if (opt.assets.empty()) {
+    std::cerr << "tarot: no assets found beside the program; give them with --assets DIR\n";
+    return 2;
+  }
+
+  std::string error;
+  if (SDL_Init(opt.headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::cerr << "tarot: no display to open a window on (" << SDL_GetError() << "); use --headless\n";
+    return 2;
+  }
+  IMG_Init(IMG_INIT_PNG);
+
+  std::unique_ptr<tarot::SdlRenderer> renderer =
+      opt.headless ? tarot::SdlRenderer::headless(error) : tarot::SdlRenderer::windowed("Tarot", error);
+  if (!renderer) {
+    std::cerr << "tarot: " << error << (opt.headless ? "" : "; use --headless") << "\n";
+    return 2;
+  }
+
+  tarot::DeviceOptions dev_opt{opt.lang, opt.date, opt.headless, opt.log};
+  tarot::SdlDevice device(dev_opt);
+  if (!device.open_log(error)) {
+    std::cerr << "tarot: " << error << "\n";
+    return 2;
+  }
+  if (opt.seed) device.set_fixed_seed(*opt.seed);
+
+  std::unique_ptr<tarot::Audio> audio;
+  if (opt.headless) {
+    audio = std::make_unique<tarot::HeadlessAudio>();
+  } else {
+    auto mixer = std::make_unique<tarot::MixerAudio>();
+    std::string audio_error;
+    if (!mixer->open(audio_error)) device.log(audio_error + "; the app goes on without sound");
+    audio = std::move(mixer);
+  }
+  tarot::RecordingAdNetwork ads([&device](const std::string& line) { device.log(line); });
+
+  tarot::Game game({renderer.get(), audio.get(), &device, &ads});
+  if (!tarot::load_assets(game, opt.assets, error)) {
+    std::cerr << "tarot: " << error << "\n";
+    return 2;
+  }
+  std::unique_ptr<tarot::App> app = tarot::install_app(game, opt.assets);
+  game.start();
+
+  bool window_open = true;
+  auto frame = [&] {
+    if (!opt.headless) window_open = tarot::pump_events(*renderer, game) && window_open;
+    game.run_frame();
+  };
+
+  if (!opt.script.empty()) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (opt.script != "-") {
+      file.open(opt.script);
+      if (!file) {
+        std::cerr << "tarot: cannot read the script " << opt.script << "\n";
+        return 2;
+      }
+      in = &file;
+    }
+    tarot::ScriptRunner runner(game, frame, std::cout);
+    int status = runner.run(*in, std::cerr);
+    return status;
+  }
+  if (opt.headless) return 0;  // nothing drives a headless run without a script
+
+  using clock = std::chrono::steady_clock;
+  const auto period = std::chrono::microseconds(1000000 / tarot::kFramesPerSecond);
+  auto next = clock::now();
+  while (window_open && !game.ended()) {
+    frame();
+    next += period;
+    auto now = clock::now();
+    if (next > now) {
+      std::this_thread::sleep_until(next);
+    } else if (now - next > period * 5) {
+      next = now;  // fell far behind (a pause, a debugger): do not race to catch up
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,89 @@
+#include "engine/assets.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/game.h"
+
+namespace tarot {
+namespace fs = std::filesystem;
+
+bool load_assets(Game& game, const std::string& dir, std::string& error) {
+  const fs::path root(dir);
+  const fs::path manifest_path = root / "manifest.json";
+  std::ifstream in(manifest_path);
+  if (!in) {
+    error = manifest_path.string() + ": missing";
+    return false;
+  }
+  nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
+  if (manifest.is_discarded() || !manifest.is_object()) {
+    error = manifest_path.string() + ": not a valid manifest";
+    return false;
+  }
+  auto bad = [&](const std::string& what) {
+    error = manifest_path.string() + ": bad entry " + what;
+    return false;
+  };
+
+  const nlohmann::json sprites = manifest.value("sprites", nlohmann::json::object());
+  for (auto& [name, s] : sprites.items()) {
+    if (!s.is_object() || !s.contains("file") || !s["file"].is_string()) return bad(name);
+    SpriteInfo info;
+    info.frame_w = s.value("frame_w", 0);
+    info.frame_h = s.value("frame_h", 0);
+    info.columns = s.value("columns", 1);
+    info.count = s.value("count", 1);
+    info.density = s.value("density", 1.0);
+    if (info.frame_w <= 0 || info.frame_h <= 0 || info.columns <= 0 || info.count <= 0 || info.density <= 0) {
+      return bad(name);
+    }
+    const std::string file = (root / s["file"].get<std::string>()).string();
+    info.sheet = game.renderer().load_sheet(file, error);
+    if (!info.sheet) return false;
+    int rows = (info.count + info.columns - 1) / info.columns;
+    if (game.renderer().sheet_width(info.sheet) < info.frame_w * std::min(info.count, info.columns) ||
+        game.renderer().sheet_height(info.sheet) < info.frame_h * rows) {
+      error = file + ": smaller than its " + std::to_string(info.count) + " frames";
+      return false;
+    }
+    game.add_sprite(name, info);
+  }
+
+  const nlohmann::json fonts = manifest.value("fonts", nlohmann::json::object());
+  for (auto& [name, f] : fonts.items()) {
+    if (!f.is_object() || !f.contains("file") || !f["file"].is_string()) return bad(name);
+    const std::string file = (root / f["file"].get<std::string>()).string();
+    FontHandle font = game.renderer().load_font(file, f.value("size", 24), error);
+    if (!font) return false;
+    game.add_font(name, font);
+  }
+
+  const nlohmann::json sounds = manifest.value("sounds", nlohmann::json::object());
+  for (auto& [name, snd] : sounds.items()) {
+    if (!snd.is_object() || !snd.contains("file") || !snd["file"].is_string()) return bad(name);
+    const std::string file = (root / snd["file"].get<std::string>()).string();
+    if (!fs::exists(file)) {
+      error = file + ": missing";
+      return false;
+    }
+    if (!game.audio().load(name, file, snd.value("seconds", 0.0), error)) return false;
+  }
+  return true;
+}
+
+std::string default_assets_dir(const std::string& program_path) {
+  std::error_code ec;
+  fs::path exe = fs::weakly_canonical(fs::path(program_path), ec);
+  if (ec) exe = fs::path(program_path);
+  const fs::path here = exe.parent_path();
+  for (const fs::path& candidate : {here / "assets", here.parent_path() / "assets",
+                                    here.parent_path() / "share" / "tarot" / "assets"}) {
+    if (fs::exists(candidate / "manifest.json", ec)) return candidate.string();
+  }
+  return "";
+}
+
+}  // namespace tarot

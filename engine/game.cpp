@@ -1,0 +1,523 @@
+#include "engine/game.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/numeric.h"
+
+namespace tarot {
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+
+const char* halign_name(HAlign a) {
+  switch (a) {
+    case HAlign::left: return "left";
+    case HAlign::center: return "center";
+    case HAlign::right: return "right";
+  }
+  return "left";
+}
+
+const char* valign_name(VAlign a) {
+  switch (a) {
+    case VAlign::top: return "top";
+    case VAlign::middle: return "middle";
+    case VAlign::bottom: return "bottom";
+  }
+  return "top";
+}
+
+}  // namespace
+
+// --- FieldWriter -------------------------------------------------------------
+
+FieldWriter& FieldWriter::add(std::string_view name, double value) {
+  out_[std::string(name)] = value;
+  return *this;
+}
+FieldWriter& FieldWriter::add(std::string_view name, const std::string& value) {
+  out_[std::string(name)] = value;
+  return *this;
+}
+FieldWriter& FieldWriter::add_ref(std::string_view name, ObjectId id) {
+  out_[std::string(name)] = id;
+  return *this;
+}
+FieldWriter& FieldWriter::add_refs(std::string_view name, const std::vector<ObjectId>& ids) {
+  out_[std::string(name)] = ids;
+  return *this;
+}
+FieldWriter& FieldWriter::add_canvas(std::string_view name, bool exists) {
+  out_[std::string(name)] = exists;
+  return *this;
+}
+
+// --- Object ------------------------------------------------------------------
+
+void Object::set_timer(int t, int frames) {
+  if (t >= 0 && t < kTimers) timers_[t] = frames;
+}
+
+void Object::move_towards(double tx, double ty, double s) {
+  direction = std::atan2(-(ty - y), tx - x) / kDegToRad;
+  speed = s;
+}
+
+// --- Game: set-up --------------------------------------------------------------
+
+Game::Game(Services services) : services_(services) {}
+
+Game::~Game() = default;
+
+void Game::add_kind(Kind kind) {
+  std::string name = kind.name;
+  kinds_.insert_or_assign(std::move(name), std::move(kind));
+}
+
+const Kind* Game::find_kind(std::string_view name) const {
+  auto it = kinds_.find(name);
+  return it == kinds_.end() ? nullptr : &it->second;
+}
+
+void Game::add_screen(Screen screen) { screens_.push_back(std::move(screen)); }
+
+Screen* Game::find_screen(std::string_view name) {
+  for (Screen& s : screens_) {
+    if (s.name == name) return &s;
+  }
+  return nullptr;
+}
+
+const SpriteInfo* Game::sprite(std::string_view name) const {
+  auto it = sprites_.find(name);
+  return it == sprites_.end() ? nullptr : &it->second;
+}
+
+void Game::start(std::string_view first_screen) {
+  if (screens_.empty()) return;
+  const Screen* s = &screens_.front();
+  for (const Screen& sc : screens_) {
+    if (sc.name == first_screen) s = &sc;
+  }
+  enter(*s);
+}
+
+// --- objects ---------------------------------------------------------------------
+
+Object* Game::create(std::string_view kind_name, double x, double y) {
+  const Kind* kind = find_kind(kind_name);
+  if (!kind) {
+    log("create: no kind named " + std::string(kind_name));
+    return nullptr;
+  }
+  std::unique_ptr<Object> o = kind->make();
+  o->id_ = next_id_++;
+  o->kind_ = kind;
+  o->game_ = this;
+  o->x = x;
+  o->y = y;
+  o->sprite = kind->sprite;
+  o->depth = kind->depth;
+  o->persistent = kind->persistent;
+  Object* raw = o.get();
+  objects_.push_back(std::move(o));
+  if (kind->on_create) kind->on_create(*raw);
+  return raw;
+}
+
+void Game::destroy(Object& o) {
+  if (!o.alive_) return;
+  o.alive_ = false;
+  if (o.kind_->on_destroy) o.kind_->on_destroy(o);
+}
+
+void Game::change_kind(Object& o, std::string_view kind_name) {
+  const Kind* kind = find_kind(kind_name);
+  if (!kind || kind->family != o.kind_->family) {
+    log("change_kind: cannot turn " + o.kind_->name + " into " + std::string(kind_name));
+    return;
+  }
+  o.kind_ = kind;
+  if (!kind->sprite.empty()) o.sprite = kind->sprite;
+  if (kind->on_create) kind->on_create(o);
+}
+
+Object* Game::find(ObjectId id) const {
+  // Ids grow with creation order, so the list is sorted by id.
+  auto it = std::lower_bound(objects_.begin(), objects_.end(), id,
+                             [](const std::unique_ptr<Object>& o, ObjectId v) { return o->id_ < v; });
+  if (it == objects_.end() || (*it)->id_ != id || !(*it)->alive_) return nullptr;
+  return it->get();
+}
+
+int Game::count(std::string_view kind) const {
+  int n = 0;
+  for (const auto& o : objects_) n += (o->alive_ && o->kind_->name == kind) ? 1 : 0;
+  return n;
+}
+
+Object* Game::first(std::string_view kind) const {
+  for (const auto& o : objects_) {
+    if (o->alive_ && o->kind_->name == kind) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<Object*> Game::all(std::string_view kind) const {
+  std::vector<Object*> out;
+  for (const auto& o : objects_) {
+    if (o->alive_ && o->kind_->name == kind) out.push_back(o.get());
+  }
+  return out;
+}
+
+bool Game::point_on(const Object& o, double px, double py) const {
+  const SpriteInfo* s = sprite(o.sprite);
+  if (!s || !o.alive_) return false;
+  // Into the image's own frame: undo the rotation, then the scales.
+  double dx = px - o.x, dy = py - o.y;
+  double a = o.angle * kDegToRad;
+  double lx = dx * std::cos(a) - dy * std::sin(a);
+  double ly = dx * std::sin(a) + dy * std::cos(a);
+  double hw = s->width() / 2 * std::fabs(o.xscale), hh = s->height() / 2 * std::fabs(o.yscale);
+  return hw > 0 && hh > 0 && std::fabs(lx) <= hw && std::fabs(ly) <= hh;
+}
+
+void Game::sweep() {
+  std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive_; });
+}
+
+// --- screens -----------------------------------------------------------------------
+
+void Game::goto_screen(std::string_view name) {
+  pending_ = Pending::go;
+  pending_screen_ = name;
+}
+
+void Game::goto_next_screen() {
+  for (std::size_t i = 0; i + 1 < screens_.size(); ++i) {
+    if (screens_[i].name == current_) {
+      goto_screen(screens_[i + 1].name);
+      return;
+    }
+  }
+  log("goto_next_screen: " + current_ + " is the last screen");
+}
+
+void Game::restart_screen() { pending_ = Pending::restart; }
+
+void Game::end_app() { pending_ = Pending::end; }
+
+void Game::leave() {
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    Object& o = *objects_[i];
+    if (o.alive_ && !o.persistent && o.kind_->on_leave) o.kind_->on_leave(o);
+  }
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    Object& o = *objects_[i];
+    if (!o.persistent) destroy(o);
+  }
+  sweep();
+}
+
+void Game::enter(const Screen& screen) {
+  current_ = screen.name;
+  for (const Placed& p : screen.objects) {
+    Object* o = create(p.kind, p.x, p.y);
+    if (o && p.creation_code) p.creation_code(*o);
+  }
+  if (screen.start) screen.start(*this);
+}
+
+// --- input and the frame loop ----------------------------------------------------------
+
+void Game::touch_down(double x, double y) { touch_queue_.push_back({TouchEvent::down, x, y}); }
+void Game::touch_move(double x, double y) { touch_queue_.push_back({TouchEvent::move, x, y}); }
+void Game::touch_up() { touch_queue_.push_back({TouchEvent::up, 0, 0}); }
+
+void Game::dispatch_touch(double px, double py, bool press) {
+  std::vector<Object*> order = draw_order();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Object& o = **it;
+    if (!point_on(o, px, py)) continue;
+    const Handler& h = press ? o.kind_->on_press : o.kind_->on_release;
+    if (h) h(o);
+    return;
+  }
+}
+
+std::vector<Object*> Game::draw_order() const {
+  std::vector<Object*> order;
+  order.reserve(objects_.size());
+  for (const auto& o : objects_) {
+    if (o->alive_) order.push_back(o.get());
+  }
+  std::stable_sort(order.begin(), order.end(), [](const Object* a, const Object* b) { return a->depth > b->depth; });
+  return order;
+}
+
+void Game::run_frame() {
+  if (ended_) return;
+  ++frame_;
+
+  // 1. Touch and keys.
+  touch_.pressed = touch_.released = false;
+  back_now_ = back_pending_;
+  back_pending_ = false;
+  for (const TouchEvent& e : touch_queue_) {
+    switch (e.type) {
+      case TouchEvent::down:
+        touch_.held = touch_.pressed = true;
+        touch_.x = e.x;
+        touch_.y = e.y;
+        dispatch_touch(e.x, e.y, true);
+        break;
+      case TouchEvent::move:
+        touch_.x = e.x;
+        touch_.y = e.y;
+        break;
+      case TouchEvent::up:
+        if (touch_.held) {
+          touch_.held = false;
+          touch_.released = true;
+          dispatch_touch(touch_.x, touch_.y, false);
+        }
+        break;
+    }
+  }
+  touch_queue_.clear();
+
+  // Handlers may create objects; each phase runs over the objects that existed when it began.
+  auto each = [this](auto&& fn) {
+    std::size_t n = objects_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Object& o = *objects_[i];
+      if (o.alive_) fn(o);
+    }
+  };
+
+  // 2. Timers.
+  each([](Object& o) {
+    for (int t = 0; t < Object::kTimers; ++t) {
+      if (o.timers_[t] > 0 && --o.timers_[t] == 0) {
+        o.timers_[t] = -1;
+        if (o.kind_->on_timer && o.alive_) o.kind_->on_timer(o, t);
+      }
+    }
+  });
+  // 3. Updates.
+  each([](Object& o) {
+    if (o.kind_->on_update) o.kind_->on_update(o);
+  });
+  // 4. Motion and animation.
+  each([this](Object& o) {
+    if (o.speed != 0) {
+      o.x += o.speed * std::cos(o.direction * kDegToRad);
+      o.y -= o.speed * std::sin(o.direction * kDegToRad);
+    }
+    if (o.animate) {
+      if (const SpriteInfo* s = sprite(o.sprite); s && s->count > 1) {
+        o.subimage = std::fmod(o.subimage + 1, s->count);
+      }
+    }
+  });
+  // 5. End-of-frame updates.
+  each([](Object& o) {
+    if (o.kind_->on_end_update) o.kind_->on_end_update(o);
+  });
+  sweep();
+
+  // 6. Drawing.
+  texts_.clear();
+  renderer().begin_frame(0x000000);
+  for (Object* o : draw_order()) {
+    if (!o->alive_) continue;
+    if (o->kind_->on_draw) {
+      o->kind_->on_draw(*o);
+    } else {
+      draw_self(*o);
+    }
+    if (target_ != 0) canvas_target(0);  // a handler that forgot to direct drawing back
+  }
+  renderer().end_frame();
+  last_texts_.swap(texts_);
+  if (frame_ % 60 == 0) layouts_.trim(frame_);
+
+  audio().advance_frame();
+
+  // 7. The switch, restart or end asked for during the frame.
+  Pending p = pending_;
+  pending_ = Pending::none;
+  switch (p) {
+    case Pending::none: break;
+    case Pending::end: ended_ = true; break;
+    case Pending::restart:
+    case Pending::go: {
+      std::string name = p == Pending::restart ? current_ : pending_screen_;
+      auto it = std::find_if(screens_.begin(), screens_.end(), [&](const Screen& s) { return s.name == name; });
+      if (it == screens_.end()) {
+        log("goto_screen: no screen named " + name);
+        break;
+      }
+      leave();
+      enter(*it);
+      break;
+    }
+  }
+  sweep();
+}
+
+// --- drawing ---------------------------------------------------------------------------
+
+void Game::draw_self(const Object& o) {
+  if (!o.sprite.empty()) draw_sprite(o.sprite, o.subimage, o.x, o.y, o.xscale, o.yscale, o.angle, o.alpha);
+}
+
+void Game::draw_sprite(std::string_view name, double subimage, double x, double y, double xscale, double yscale,
+                       double angle, double alpha) {
+  const SpriteInfo* s = sprite(name);
+  if (!s || s->count <= 0) return;
+  int frame = static_cast<int>(std::floor(subimage)) % s->count;
+  if (frame < 0) frame += s->count;
+  int sx = (frame % s->columns) * s->frame_w, sy = (frame / s->columns) * s->frame_h;
+  renderer().draw_sheet(s->sheet, sx, sy, s->frame_w, s->frame_h, x, y, s->width() * xscale, s->height() * yscale,
+                        angle, alpha);
+}
+
+FontHandle Game::current_font() const {
+  auto it = fonts_.find(draw_.font);
+  if (it != fonts_.end()) return it->second;
+  return fonts_.empty() ? 0 : fonts_.begin()->second;
+}
+
+const TextLayout& Game::layout_for(std::string_view text, double line_spacing, double width) {
+  FontHandle font = current_font();
+  Renderer& r = renderer();
+  double spacing = line_spacing < 0 ? (font ? r.line_height(font) : 0) : line_spacing;
+  MeasureFn measure = [&r, font](std::string_view s) { return font ? static_cast<double>(r.text_width(font, s)) : 0.0; };
+  return layouts_.get(font, text, spacing, width, measure, frame_);
+}
+
+void Game::draw_layout(const TextLayout& layout, double x, double y, double xscale, double yscale, double angle,
+                       std::string_view original) {
+  FontHandle font = current_font();
+  texts_.push_back(DrawnText{std::string(original), draw_.font, draw_.color, x, y, draw_.halign, draw_.valign,
+                             draw_.alpha, target_ != 0});
+  if (!font) return;
+  double line_h = renderer().line_height(font);
+  double block_h = layout.height();
+  double top = 0;
+  if (draw_.valign == VAlign::middle) top = -block_h / 2;
+  if (draw_.valign == VAlign::bottom) top = -block_h;
+  for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+    const TextLine& line = layout.lines[i];
+    if (line.text.empty()) continue;
+    double left = 0;
+    if (draw_.halign == HAlign::center) left = -line.width / 2;
+    if (draw_.halign == HAlign::right) left = -line.width;
+    // Each line sits centred in its slot of line_spacing pixels.
+    double ly = top + layout.line_spacing * static_cast<double>(i) + (layout.line_spacing - line_h) / 2;
+    renderer().draw_text_line(font, line.text, x + left * xscale, y + ly * yscale, xscale, yscale, angle, x, y,
+                              draw_.color, draw_.alpha);
+  }
+}
+
+void Game::draw_text(double x, double y, std::string_view text) { draw_text_ext_transformed(x, y, text, -1, -1, 1, 1, 0); }
+
+void Game::draw_text_transformed(double x, double y, std::string_view text, double xscale, double yscale, double angle) {
+  draw_text_ext_transformed(x, y, text, -1, -1, xscale, yscale, angle);
+}
+
+void Game::draw_text_ext(double x, double y, std::string_view text, double line_spacing, double width) {
+  draw_text_ext_transformed(x, y, text, line_spacing, width, 1, 1, 0);
+}
+
+void Game::draw_text_ext_transformed(double x, double y, std::string_view text, double line_spacing, double width,
+                                     double xscale, double yscale, double angle) {
+  draw_layout(layout_for(text, line_spacing, width), x, y, xscale, yscale, angle, text);
+}
+
+double Game::text_height_ext(std::string_view text, double line_spacing, double width) {
+  return layout_for(text, line_spacing, width).height();
+}
+
+double Game::text_width(std::string_view text) { return layout_for(text, -1, -1).width; }
+
+// --- canvases -----------------------------------------------------------------------------
+
+CanvasHandle Game::canvas_create(int w, int h) { return renderer().create_canvas(w, h); }
+void Game::canvas_free(CanvasHandle c) {
+  if (c == target_) canvas_target(0);
+  renderer().free_canvas(c);
+}
+bool Game::canvas_exists(CanvasHandle c) const { return c != 0 && services_.renderer->canvas_alive(c); }
+void Game::canvas_target(CanvasHandle c) {
+  if (c != 0 && !canvas_exists(c)) c = 0;
+  target_ = c;
+  renderer().set_target(c);
+}
+void Game::canvas_clear(Color c, double alpha) { renderer().clear_target(c, alpha); }
+void Game::canvas_draw(CanvasHandle c, double x, double y) {
+  if (canvas_exists(c)) renderer().draw_canvas(c, x, y, draw_.alpha);
+}
+void Game::lose_canvases() { renderer().lose_canvases(); }
+
+// --- the state dump -------------------------------------------------------------------------
+
+nlohmann::json Game::state_json() const {
+  using nlohmann::json;
+  json state;
+  state["frame"] = frame_;
+  state["room"] = current_;
+  state["ended"] = ended_;
+  json globals = json::object();
+  if (globals_writer_) globals_writer_(globals);
+  state["globals"] = std::move(globals);
+
+  json objects = json::array();
+  for (const auto& o : objects_) {
+    if (!o->alive_) continue;
+    json fields = json::object();
+    FieldWriter writer(fields);
+    o->write_fields(writer);
+    objects.push_back(json{{"id", o->id_},
+                           {"kind", o->kind_->name},
+                           {"x", o->x},
+                           {"y", o->y},
+                           {"xscale", o->xscale},
+                           {"yscale", o->yscale},
+                           {"angle", o->angle},
+                           {"alpha", o->alpha},
+                           {"subimage", o->subimage},
+                           {"depth", o->depth},
+                           {"fields", std::move(fields)}});
+  }
+  state["objects"] = std::move(objects);
+
+  state["audio"] = json{{"gain", services_.audio->gain()}, {"playing", services_.audio->playing()}};
+  if (auto* rec = dynamic_cast<const RecordingAdNetwork*>(services_.ads)) {
+    state["ads"] = json{{"setup", rec->setups}, {"banner", rec->banners}, {"fullscreen", rec->fullscreens}};
+  } else {
+    state["ads"] = json{{"setup", json::array()}, {"banner", json::array()}, {"fullscreen", 0}};
+  }
+  state["opened_urls"] = services_.device->opened_urls();
+
+  json texts = json::array();
+  for (const DrawnText& t : last_texts_) {
+    texts.push_back(json{{"text", t.text},
+                         {"font", t.font},
+                         {"color", t.color},
+                         {"x", t.x},
+                         {"y", t.y},
+                         {"halign", halign_name(t.halign)},
+                         {"valign", valign_name(t.valign)},
+                         {"alpha", t.alpha},
+                         {"canvas", t.canvas}});
+  }
+  state["texts"] = std::move(texts);
+  return state;
+}
+
+}  // namespace tarot

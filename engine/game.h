@@ -1,0 +1,246 @@
+// The app framework: screens of objects run by a frame loop at 60 frames a second.
+//
+// Order of one frame (run_frame):
+//   1. touch events: a touch that went down presses, a touch that was lifted
+//      releases, each delivered to the one object the user sees on top at that
+//      point (see Touch dispatch below);
+//   2. timers count down; a timer reaching 0 runs its handler;
+//   3. every object's update, in creation order (a controller before what it creates);
+//   4. motion by speed and direction, and sub-image animation;
+//   5. every object's end-of-frame update;
+//   6. drawing by depth (larger depth first), then creation order;
+//   7. the switch, restart or end asked for during the frame.
+// Objects created during a phase take part from the next phase that begins.
+//
+// Touch dispatch: the candidates are the objects whose drawn image (sprite at its
+// sub-image, scales and rotation) contains the point. The one drawn last among
+// them is on top; it alone gets the event, whether or not its kind handles it, so
+// a panel drawn over other objects keeps taps from reaching what lies under it.
+// Objects without a sprite are never touched.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/object.h"
+#include "engine/ports.h"
+#include "engine/text_layout.h"
+
+namespace tarot {
+
+inline constexpr int kScreenWidth = 1024;
+inline constexpr int kScreenHeight = 600;
+inline constexpr int kFramesPerSecond = 60;
+
+struct SpriteInfo {
+  SheetHandle sheet = 0;
+  int frame_w = 0, frame_h = 0;  // sheet pixels
+  int columns = 1, count = 1;
+  double density = 1;            // sheet pixels per logical pixel
+  double width() const { return frame_w / density; }
+  double height() const { return frame_h / density; }
+};
+
+struct Placed {
+  std::string kind;
+  double x = 0, y = 0;
+  std::function<void(Object&)> creation_code;  // runs right after the kind's creation handler
+};
+
+struct Screen {
+  std::string name;
+  std::vector<Placed> objects;
+  std::function<void(Game&)> start;  // runs once every placed object exists
+};
+
+// The shared drawing state: stays in force until changed, across objects and frames.
+struct DrawState {
+  std::string font;
+  Color color = 0x000000;
+  HAlign halign = HAlign::left;
+  VAlign valign = VAlign::top;
+  double alpha = 1;
+};
+
+struct TouchState {
+  bool pressed = false;   // went down this frame
+  bool held = false;
+  bool released = false;  // lifted this frame
+  double x = 0, y = 0;
+};
+
+class Game {
+ public:
+  struct Services {
+    Renderer* renderer = nullptr;
+    Audio* audio = nullptr;
+    Device* device = nullptr;
+    AdNetwork* ads = nullptr;
+  };
+
+  explicit Game(Services services);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // --- set-up -------------------------------------------------------------
+  // Registers a kind; a later kind of the same name replaces it.
+  void add_kind(Kind kind);
+  const Kind* find_kind(std::string_view name) const;
+  // Adds a screen at the end of the screen order.
+  void add_screen(Screen screen);
+  // A screen added before, to place more objects on it; nullptr when there is none.
+  Screen* find_screen(std::string_view name);
+  void add_sprite(const std::string& name, SpriteInfo info) { sprites_[name] = info; }
+  const SpriteInfo* sprite(std::string_view name) const;
+  void add_font(const std::string& name, FontHandle font) { fonts_[name] = font; }
+  // Writes the app-wide variables into the state dump.
+  void set_globals_writer(std::function<void(nlohmann::json&)> w) { globals_writer_ = std::move(w); }
+  // Enters the first screen: its objects are created before frame 1.
+  void start(std::string_view first_screen = {});
+
+  // --- objects ------------------------------------------------------------
+  // Creates an object of a kind at a point; its creation handler runs at once.
+  // An unknown kind is a programming error: it is logged and nullptr returned.
+  Object* create(std::string_view kind, double x, double y);
+  template <class F>
+  F* create_as(std::string_view kind, double x, double y) { return dynamic_cast<F*>(create(kind, x, y)); }
+  // Runs the destruction handler and removes the object at the end of the phase.
+  void destroy(Object& o);
+  // Turns `o` into `kind` in place. The new kind must be of the same family;
+  // otherwise nothing changes and a debug line says why.
+  void change_kind(Object& o, std::string_view kind);
+  Object* find(ObjectId id) const;
+  template <class F>
+  F* find_as(ObjectId id) const { return dynamic_cast<F*>(find(id)); }
+  int count(std::string_view kind) const;
+  Object* first(std::string_view kind) const;
+  std::vector<Object*> all(std::string_view kind) const;
+  const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+  // Whether (px, py) lies on the object's drawn image.
+  bool point_on(const Object& o, double px, double py) const;
+
+  // --- screens ------------------------------------------------------------
+  // Each is carried out at the end of the frame; the last request wins.
+  void goto_screen(std::string_view name);
+  void goto_next_screen();
+  void restart_screen();
+  void end_app();
+  const std::string& screen_name() const { return current_; }
+  bool ended() const { return ended_; }
+
+  // --- the frame loop -----------------------------------------------------
+  // Input for the next frame, from the platform or a script.
+  void touch_down(double x, double y);
+  void touch_move(double x, double y);
+  void touch_up();
+  void press_back() { back_pending_ = true; }
+  void run_frame();
+  std::int64_t frame() const { return frame_; }
+  const TouchState& touch() const { return touch_; }
+  bool back_pressed() const { return back_now_; }
+
+  // --- drawing (inside draw handlers) --------------------------------------
+  DrawState& draw_state() { return draw_; }
+  void set_font(std::string_view name) { draw_.font = name; }
+  void set_color(Color c) { draw_.color = c; }
+  void set_halign(HAlign a) { draw_.halign = a; }
+  void set_valign(VAlign a) { draw_.valign = a; }
+  void set_alpha(double a) { draw_.alpha = a; }
+  void draw_self(const Object& o);
+  void draw_sprite(std::string_view sprite, double subimage, double x, double y, double xscale = 1,
+                   double yscale = 1, double angle = 0, double alpha = 1);
+  // One line per CR LF, CR or LF; no wrapping.
+  void draw_text(double x, double y, std::string_view text);
+  void draw_text_transformed(double x, double y, std::string_view text, double xscale, double yscale,
+                             double angle);
+  // Wrapped at `width` (<= 0: no wrapping) with `line_spacing` between line tops
+  // (< 0: the font's own line height).
+  void draw_text_ext(double x, double y, std::string_view text, double line_spacing, double width);
+  void draw_text_ext_transformed(double x, double y, std::string_view text, double line_spacing,
+                                 double width, double xscale, double yscale, double angle);
+  // Height of `text` wrapped as draw_text_ext would draw it in the current font.
+  double text_height_ext(std::string_view text, double line_spacing, double width);
+  double text_width(std::string_view text);
+
+  // Off-screen canvases, owned by the object that creates them.
+  CanvasHandle canvas_create(int w, int h);
+  void canvas_free(CanvasHandle c);
+  bool canvas_exists(CanvasHandle c) const;
+  void canvas_target(CanvasHandle c);  // 0: back to the screen
+  void canvas_clear(Color c, double alpha);
+  void canvas_draw(CanvasHandle c, double x, double y);
+  void lose_canvases();
+
+  // The texts drawn in the last frame, for the state dump.
+  struct DrawnText {
+    std::string text, font;
+    Color color;
+    double x, y;
+    HAlign halign;
+    VAlign valign;
+    double alpha;
+    bool canvas;
+  };
+  const std::vector<DrawnText>& drawn_texts() const { return last_texts_; }
+
+  // --- services -----------------------------------------------------------
+  Audio& audio() { return *services_.audio; }
+  Device& device() { return *services_.device; }
+  AdNetwork& ads() { return *services_.ads; }
+  Renderer& renderer() { return *services_.renderer; }
+  void log(const std::string& line) { services_.device->log(line); }
+
+  // The whole state as one JSON document (the automation contract).
+  nlohmann::json state_json() const;
+
+ private:
+  void enter(const Screen& screen);
+  void leave();
+  void dispatch_touch(double px, double py, bool press);
+  std::vector<Object*> draw_order() const;
+  void sweep();
+  void draw_layout(const TextLayout& layout, double x, double y, double xscale, double yscale,
+                   double angle, std::string_view original);
+  FontHandle current_font() const;
+  const TextLayout& layout_for(std::string_view text, double line_spacing, double width);
+
+  Services services_;
+  std::map<std::string, Kind, std::less<>> kinds_;
+  std::vector<Screen> screens_;
+  std::map<std::string, SpriteInfo, std::less<>> sprites_;
+  std::map<std::string, FontHandle, std::less<>> fonts_;
+  std::function<void(nlohmann::json&)> globals_writer_;
+
+  std::vector<std::unique_ptr<Object>> objects_;  // creation order
+  ObjectId next_id_ = 100000;
+  std::string current_;
+  std::int64_t frame_ = 0;
+  bool ended_ = false;
+
+  enum class Pending { none, go, restart, end };
+  Pending pending_ = Pending::none;
+  std::string pending_screen_;
+
+  // Input queued for the next frame.
+  struct TouchEvent { enum Type { down, move, up } type; double x, y; };
+  std::vector<TouchEvent> touch_queue_;
+  bool back_pending_ = false;
+  bool back_now_ = false;
+  TouchState touch_;
+
+  DrawState draw_;
+  CanvasHandle target_ = 0;
+  std::vector<DrawnText> texts_, last_texts_;
+  LayoutCache layouts_;
+};
+
+}  // namespace tarot

@@ -1,0 +1,235 @@
+#include "engine/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/game.h"
+#include "engine/sdl/sdl_renderer.h"
+
+namespace tarot {
+
+// --- MixerAudio ----------------------------------------------------------------------
+
+MixerAudio::MixerAudio() = default;
+
+MixerAudio::~MixerAudio() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  for (auto& [name, s] : sounds_) Mix_FreeChunk(s.chunk);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerAudio::open(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    error = std::string("no audio device: ") + Mix_GetError();
+    return false;
+  }
+  Mix_AllocateChannels(16);
+  open_ = true;
+  return true;
+}
+
+bool MixerAudio::load(const std::string& name, const std::string& path, double, std::string& error) {
+  if (!open_) {
+    sounds_[name] = Sound{};
+    return true;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  if (!chunk) {
+    error = path + ": " + Mix_GetError();
+    return false;
+  }
+  sounds_[name] = Sound{chunk, -1, 0};
+  return true;
+}
+
+void MixerAudio::play(const std::string& name, bool loop, int) {
+  auto it = sounds_.find(name);
+  if (it == sounds_.end() || !it->second.chunk) return;
+  stop(name);
+  it->second.channel = Mix_PlayChannel(-1, it->second.chunk, loop ? -1 : 0);
+  it->second.started = ++plays_;
+}
+
+bool MixerAudio::is_playing(const std::string& name) const {
+  auto it = sounds_.find(name);
+  if (it == sounds_.end() || it->second.channel < 0) return false;
+  return Mix_Playing(it->second.channel) && Mix_GetChunk(it->second.channel) == it->second.chunk;
+}
+
+void MixerAudio::stop(const std::string& name) {
+  if (is_playing(name)) Mix_HaltChannel(sounds_.find(name)->second.channel);
+}
+
+void MixerAudio::set_gain(double gain) {
+  gain_ = gain;
+  if (open_) Mix_MasterVolume(static_cast<int>(std::lround(std::clamp(gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
+}
+
+std::vector<std::string> MixerAudio::playing() const {
+  std::vector<std::pair<std::uint64_t, std::string>> on;
+  for (const auto& [name, s] : sounds_) {
+    if (is_playing(name)) on.emplace_back(s.started, name);
+  }
+  std::sort(on.begin(), on.end());
+  std::vector<std::string> out;
+  for (auto& [t, n] : on) out.push_back(n);
+  return out;
+}
+
+// --- SdlDevice --------------------------------------------------------------------------
+
+SdlDevice::SdlDevice(DeviceOptions options) : options_(std::move(options)) {}
+
+SdlDevice::~SdlDevice() {
+  if (log_ && log_ != stdout) std::fclose(log_);
+}
+
+bool SdlDevice::open_log(std::string& error) {
+  if (options_.log_path.empty()) return true;
+  if (options_.log_path == "-") {
+    log_ = stdout;
+    return true;
+  }
+  log_ = std::fopen(options_.log_path.c_str(), "a");
+  if (!log_) {
+    error = "cannot open the log file " + options_.log_path;
+    return false;
+  }
+  return true;
+}
+
+std::string SdlDevice::language() const {
+  if (options_.language) return *options_.language;
+  auto two_letters = [](const char* s) -> std::string {
+    if (!s || !std::isalpha(static_cast<unsigned char>(s[0])) || !std::isalpha(static_cast<unsigned char>(s[1]))) {
+      return "";
+    }
+    if (s[2] != '\0' && s[2] != '_' && s[2] != '-' && s[2] != '.' && s[2] != '@') return "";
+    return {static_cast<char>(std::tolower(static_cast<unsigned char>(s[0]))),
+            static_cast<char>(std::tolower(static_cast<unsigned char>(s[1])))};
+  };
+  std::string code;
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    if (locales[0].language) code = two_letters(locales[0].language);
+    SDL_free(locales);
+  }
+  if (code.empty()) {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      const char* v = std::getenv(var);
+      if (v && *v) {
+        code = two_letters(v);
+        break;
+      }
+    }
+  }
+  return code;
+}
+
+Date SdlDevice::today() const {
+  if (options_.date) return *options_.date;
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return Date{tm.tm_mday, tm.tm_yday + 1, tm.tm_mon + 1, tm.tm_year + 1900};
+}
+
+void SdlDevice::open_url(const std::string& url) {
+  if (!is_web_address(url)) {
+    log("open_url: refused, not an http or https address: " + url);
+    return;
+  }
+  urls_.push_back(url);
+  if (!options_.headless) SDL_OpenURL(url.c_str());
+}
+
+void SdlDevice::log(const std::string& line) {
+  if (!log_) return;
+  std::fputs(line.c_str(), log_);
+  std::fputc('\n', log_);
+  std::fflush(log_);
+}
+
+std::optional<Date> parse_date(const std::string& text) {
+  int y = 0, m = 0, d = 0;
+  char extra = 0;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &extra) != 3 || text[4] != '-' ||
+      text[7] != '-') {
+    return std::nullopt;
+  }
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-'; })) {
+    return std::nullopt;
+  }
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > days[m - 1]) return std::nullopt;
+  int yday = d;
+  for (int i = 0; i < m - 1; ++i) yday += days[i];
+  return Date{d, yday, m, y};
+}
+
+// --- events -------------------------------------------------------------------------------
+
+bool pump_events(SdlRenderer& r, Game& game) {
+  SDL_Event e;
+  bool open = true;
+  while (SDL_PollEvent(&e)) {
+    double x = 0, y = 0;
+    switch (e.type) {
+      case SDL_QUIT: open = false; break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+          r.window_to_screen(e.button.x, e.button.y, x, y);
+          game.touch_down(x, y);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
+          r.window_to_screen(e.motion.x, e.motion.y, x, y);
+          game.touch_move(x, y);
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+          r.window_to_screen(e.button.x, e.button.y, x, y);
+          game.touch_move(x, y);
+          game.touch_up();
+        }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // Finger positions are 0..1 of the window; map through window pixels.
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(r.window(), &ww, &wh);
+        r.window_to_screen(static_cast<int>(e.tfinger.x * ww), static_cast<int>(e.tfinger.y * wh), x, y);
+        if (e.type == SDL_FINGERDOWN) game.touch_down(x, y);
+        if (e.type == SDL_FINGERMOTION) game.touch_move(x, y);
+        if (e.type == SDL_FINGERUP) {
+          game.touch_move(x, y);
+          game.touch_up();
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_ESCAPE ||
+                              e.key.keysym.sym == SDLK_AC_BACK)) {
+          game.press_back();
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET: game.lose_canvases(); break;
+      default: break;
+    }
+  }
+  return open;
+}
+
+}  // namespace tarot

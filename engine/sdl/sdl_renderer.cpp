@@ -1,0 +1,363 @@
+#include "engine/sdl/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <unordered_map>
+#include <vector>
+
+namespace tarot {
+namespace {
+
+constexpr int kW = 1024, kH = 600;
+
+struct TextureDeleter {
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+Uint8 to_byte(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
+
+}  // namespace
+
+struct SdlRenderer::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;  // headless only: what the software renderer draws into
+  // In a window, frames are drawn into this 1024 x 600 target and then scaled to
+  // the window, letterboxed; the target is also what screenshots read.
+  TexturePtr screen;
+  bool ttf_started = false;
+
+  struct Sheet {
+    TexturePtr tex;
+    int w, h;
+  };
+  std::vector<Sheet> sheets{};  // handle = index + 1
+  std::vector<TTF_Font*> fonts;
+  struct Canvas {
+    TexturePtr tex;
+    int w, h;
+  };
+  std::vector<Canvas> canvases;
+
+  struct Line {
+    TexturePtr tex;
+    int w, h;
+    std::uint64_t last_used;
+  };
+  std::unordered_map<std::string, Line> lines;
+  std::string line_key;
+  std::uint64_t frame = 0;
+
+  ~Impl() {
+    screen.reset();
+    lines.clear();
+    canvases.clear();
+    sheets.clear();
+    for (TTF_Font* f : fonts) TTF_CloseFont(f);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    if (window) SDL_DestroyWindow(window);
+    if (ttf_started) TTF_Quit();
+  }
+
+  SDL_Texture* screen_target() const { return screen.get(); }
+
+  TTF_Font* font(FontHandle h) const { return h > 0 && h <= static_cast<int>(fonts.size()) ? fonts[h - 1] : nullptr; }
+  Canvas* canvas(CanvasHandle h) {
+    return h > 0 && h <= static_cast<int>(canvases.size()) ? &canvases[h - 1] : nullptr;
+  }
+
+  // The rasterised line, white on transparent; colour and opacity are applied as modulation.
+  Line* line(FontHandle fh, std::string_view text) {
+    TTF_Font* f = font(fh);
+    if (!f || text.empty()) return nullptr;
+    line_key.assign(reinterpret_cast<const char*>(&fh), sizeof fh);
+    line_key.append(text);
+    auto it = lines.find(line_key);
+    if (it == lines.end()) {
+      std::string s(text);
+      SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+      if (!surf) return nullptr;
+      TexturePtr tex(SDL_CreateTextureFromSurface(renderer, surf));
+      int w = surf->w, h = surf->h;
+      SDL_FreeSurface(surf);
+      if (!tex) return nullptr;
+      SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+      it = lines.emplace(line_key, Line{std::move(tex), w, h, frame}).first;
+    }
+    it->second.last_used = frame;
+    return &it->second;
+  }
+};
+
+SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlRenderer::~SdlRenderer() = default;
+
+bool start_ttf(SdlRenderer::Impl& impl, std::string& error) {
+  if (TTF_Init() != 0) {
+    error = std::string("cannot start the font library: ") + TTF_GetError();
+    return false;
+  }
+  impl.ttf_started = true;
+  return true;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::headless(std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  if (!start_ttf(*impl, error)) return nullptr;
+  impl->surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+  if (!impl->renderer) {
+    error = std::string("cannot create the software renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  if (!start_ttf(*impl, error)) return nullptr;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!impl->window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  impl->renderer = SDL_CreateRenderer(impl->window, -1,
+                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!impl->renderer) {
+    error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_RenderSetLogicalSize(impl->renderer, kW, kH);
+  SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+  impl->screen.reset(SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH));
+  if (!impl->screen) {
+    error = std::string("cannot create the screen target: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(impl->screen.get(), SDL_ScaleModeLinear);
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+SDL_Window* SdlRenderer::window() const { return impl_->window; }
+
+void SdlRenderer::window_to_screen(int wx, int wy, double& x, double& y) const {
+  float lx = 0, ly = 0;
+  SDL_RenderWindowToLogical(impl_->renderer, wx, wy, &lx, &ly);
+  x = lx;
+  y = ly;
+}
+
+std::size_t SdlRenderer::cached_lines() const { return impl_->lines.size(); }
+
+// --- sheets ------------------------------------------------------------------------
+
+SheetHandle SdlRenderer::load_sheet(const std::string& path, std::string& error) {
+  SDL_Surface* surf = IMG_Load(path.c_str());
+  if (!surf) {
+    error = path + ": " + IMG_GetError();
+    return 0;
+  }
+  TexturePtr tex(SDL_CreateTextureFromSurface(impl_->renderer, surf));
+  int w = surf->w, h = surf->h;
+  SDL_FreeSurface(surf);
+  if (!tex) {
+    error = path + ": " + SDL_GetError();
+    return 0;
+  }
+  SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+  impl_->sheets.push_back(Impl::Sheet{std::move(tex), w, h});
+  return static_cast<SheetHandle>(impl_->sheets.size());
+}
+
+int SdlRenderer::sheet_width(SheetHandle s) const {
+  return s > 0 && s <= static_cast<int>(impl_->sheets.size()) ? impl_->sheets[s - 1].w : 0;
+}
+int SdlRenderer::sheet_height(SheetHandle s) const {
+  return s > 0 && s <= static_cast<int>(impl_->sheets.size()) ? impl_->sheets[s - 1].h : 0;
+}
+
+void SdlRenderer::draw_sheet(SheetHandle s, int sx, int sy, int sw, int sh, double cx, double cy, double w, double h,
+                             double angle, double alpha) {
+  if (s <= 0 || s > static_cast<int>(impl_->sheets.size()) || w == 0 || h == 0 || alpha <= 0) return;
+  SDL_Texture* tex = impl_->sheets[s - 1].tex.get();
+  SDL_Rect src{sx, sy, sw, sh};
+  SDL_FRect dst{static_cast<float>(cx - std::fabs(w) / 2), static_cast<float>(cy - std::fabs(h) / 2),
+                static_cast<float>(std::fabs(w)), static_cast<float>(std::fabs(h))};
+  int flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
+  SDL_SetTextureAlphaMod(tex, to_byte(alpha));
+  if (angle == 0 && flip == 0) {
+    SDL_RenderCopyF(impl_->renderer, tex, &src, &dst);
+  } else {
+    SDL_RenderCopyExF(impl_->renderer, tex, &src, &dst, -angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+// --- text --------------------------------------------------------------------------
+
+FontHandle SdlRenderer::load_font(const std::string& path, int size, std::string& error) {
+  TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+  if (!f) {
+    error = path + ": " + TTF_GetError();
+    return 0;
+  }
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  impl_->fonts.push_back(f);
+  return static_cast<FontHandle>(impl_->fonts.size());
+}
+
+int SdlRenderer::text_width(FontHandle fh, std::string_view text) {
+  TTF_Font* f = impl_->font(fh);
+  if (!f || text.empty()) return 0;
+  std::string s(text);
+  int w = 0, h = 0;
+  TTF_SizeUTF8(f, s.c_str(), &w, &h);
+  return w;
+}
+
+int SdlRenderer::line_height(FontHandle fh) {
+  TTF_Font* f = impl_->font(fh);
+  return f ? TTF_FontHeight(f) : 0;
+}
+
+void SdlRenderer::draw_text_line(FontHandle fh, std::string_view text, double x, double y, double xscale, double yscale,
+                                 double angle, double px, double py, Color color, double alpha) {
+  if (alpha <= 0 || xscale == 0 || yscale == 0) return;
+  Impl::Line* line = impl_->line(fh, text);
+  if (!line) return;
+  double w = line->w * xscale, h = line->h * yscale;
+  SDL_FRect dst{static_cast<float>(std::min(x, x + w)), static_cast<float>(std::min(y, y + h)),
+                static_cast<float>(std::fabs(w)), static_cast<float>(std::fabs(h))};
+  SDL_Texture* tex = line->tex.get();
+  SDL_SetTextureColorMod(tex, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+  SDL_SetTextureAlphaMod(tex, to_byte(alpha));
+  int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+  if (angle == 0 && flip == 0) {
+    SDL_RenderCopyF(impl_->renderer, tex, nullptr, &dst);
+  } else {
+    SDL_FPoint centre{static_cast<float>(px - dst.x), static_cast<float>(py - dst.y)};
+    SDL_RenderCopyExF(impl_->renderer, tex, nullptr, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+// --- canvases ----------------------------------------------------------------------
+
+CanvasHandle SdlRenderer::create_canvas(int w, int h) {
+  TexturePtr tex(SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+  if (!tex) return 0;
+  SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+  // Reuse a freed slot, so that a canvas re-created every time it is lost does not grow the table.
+  for (std::size_t i = 0; i < impl_->canvases.size(); ++i) {
+    if (!impl_->canvases[i].tex) {
+      impl_->canvases[i] = Impl::Canvas{std::move(tex), w, h};
+      return static_cast<CanvasHandle>(i + 1);
+    }
+  }
+  impl_->canvases.push_back(Impl::Canvas{std::move(tex), w, h});
+  return static_cast<CanvasHandle>(impl_->canvases.size());
+}
+
+void SdlRenderer::free_canvas(CanvasHandle c) {
+  if (Impl::Canvas* cv = impl_->canvas(c)) cv->tex.reset();
+}
+
+bool SdlRenderer::canvas_alive(CanvasHandle c) const {
+  return c > 0 && c <= static_cast<int>(impl_->canvases.size()) && impl_->canvases[c - 1].tex != nullptr;
+}
+
+void SdlRenderer::lose_canvases() {
+  SDL_SetRenderTarget(impl_->renderer, impl_->screen_target());
+  for (Impl::Canvas& c : impl_->canvases) c.tex.reset();
+}
+
+void SdlRenderer::set_target(CanvasHandle c) {
+  Impl::Canvas* cv = impl_->canvas(c);
+  SDL_SetRenderTarget(impl_->renderer, cv && cv->tex ? cv->tex.get() : impl_->screen_target());
+}
+
+void SdlRenderer::clear_target(Color color, double alpha) {
+  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(impl_->renderer, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, to_byte(alpha));
+  SDL_RenderClear(impl_->renderer);
+  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::draw_canvas(CanvasHandle c, double x, double y, double alpha) {
+  Impl::Canvas* cv = impl_->canvas(c);
+  if (!cv || !cv->tex) return;
+  SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(cv->w), static_cast<float>(cv->h)};
+  SDL_SetTextureAlphaMod(cv->tex.get(), to_byte(alpha));
+  SDL_RenderCopyF(impl_->renderer, cv->tex.get(), nullptr, &dst);
+}
+
+// --- frames --------------------------------------------------------------------------
+
+void SdlRenderer::begin_frame(Color bg) {
+  ++impl_->frame;
+  SDL_SetRenderTarget(impl_->renderer, impl_->screen_target());
+  SDL_SetRenderDrawColor(impl_->renderer, (bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF, 255);
+  SDL_RenderClear(impl_->renderer);
+}
+
+void SdlRenderer::end_frame() {
+  if (impl_->window) {
+    SDL_SetRenderTarget(impl_->renderer, nullptr);
+    SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(impl_->renderer);
+    SDL_RenderCopy(impl_->renderer, impl_->screen.get(), nullptr, nullptr);
+    SDL_RenderPresent(impl_->renderer);
+  }
+  // Lines not drawn for a few seconds are dropped.
+  if (impl_->frame % 120 == 0) {
+    for (auto it = impl_->lines.begin(); it != impl_->lines.end();) {
+      it = impl_->frame - it->second.last_used > 300 ? impl_->lines.erase(it) : std::next(it);
+    }
+  }
+}
+
+bool SdlRenderer::screenshot(const std::string& path, std::string& error) {
+  SDL_Surface* shot = impl_->surface;
+  bool owned = false;
+  if (!shot) {
+    shot = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) {
+      error = SDL_GetError();
+      return false;
+    }
+    owned = true;
+    SDL_SetRenderTarget(impl_->renderer, impl_->screen_target());
+    SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+  }
+  // Written beside the target and renamed, so an existing file is replaced only by a whole one.
+  std::string tmp = path + ".part";
+  bool ok = IMG_SavePNG(shot, tmp.c_str()) == 0;
+  if (!ok) error = path + ": " + IMG_GetError();
+  if (owned) SDL_FreeSurface(shot);
+  if (ok) {
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+      error = path + ": " + ec.message();
+      std::filesystem::remove(tmp, ec);
+      return false;
+    }
+  } else {
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+  }
+  return ok;
+}
+
+}  // namespace tarot

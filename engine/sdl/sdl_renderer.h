@@ -1,0 +1,62 @@
+// The Renderer on SDL2 and SDL_ttf: a window with an accelerated (or software)
+// renderer, or, headless, SDL's software renderer drawing into memory. Both draw
+// the same way, so what tests see is what people see.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/ports.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace tarot {
+
+class SdlRenderer final : public Renderer {
+ public:
+  // Headless: draws a 1024 x 600 picture in memory. Null, with `error`, on failure.
+  static std::unique_ptr<SdlRenderer> headless(std::string& error);
+  // In a resizable window; the screen scales to fit it, letterboxed. Null, with
+  // `error`, when there is no display.
+  static std::unique_ptr<SdlRenderer> windowed(const std::string& title, std::string& error);
+  ~SdlRenderer() override;
+
+  SheetHandle load_sheet(const std::string& path, std::string& error) override;
+  int sheet_width(SheetHandle sheet) const override;
+  int sheet_height(SheetHandle sheet) const override;
+  void draw_sheet(SheetHandle sheet, int sx, int sy, int sw, int sh, double cx, double cy, double w, double h,
+                  double angle, double alpha) override;
+
+  FontHandle load_font(const std::string& path, int size, std::string& error) override;
+  int text_width(FontHandle font, std::string_view utf8) override;
+  int line_height(FontHandle font) override;
+  void draw_text_line(FontHandle font, std::string_view utf8, double x, double y, double xscale, double yscale,
+                      double angle, double px, double py, Color color, double alpha) override;
+
+  CanvasHandle create_canvas(int w, int h) override;
+  void free_canvas(CanvasHandle canvas) override;
+  bool canvas_alive(CanvasHandle canvas) const override;
+  void lose_canvases() override;
+  void set_target(CanvasHandle canvas) override;
+  void clear_target(Color color, double alpha) override;
+  void draw_canvas(CanvasHandle canvas, double x, double y, double alpha) override;
+
+  void begin_frame(Color background) override;
+  void end_frame() override;
+  bool screenshot(const std::string& path, std::string& error) override;
+
+  SDL_Window* window() const;
+  // Maps a point in window pixels to the app's screen space.
+  void window_to_screen(int wx, int wy, double& x, double& y) const;
+  // Rasterised lines kept for reuse, for benchmarks and tests.
+  std::size_t cached_lines() const;
+
+ private:
+  struct Impl;
+  friend bool start_ttf(Impl& impl, std::string& error);
+  explicit SdlRenderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tarot

@@ -1,0 +1,7 @@
+#include "shell/app.h"
+
+namespace tarot {
+
+void register_readings(App&) {}
+
+}  // namespace tarot

@@ -1,0 +1,52 @@
+// What every screen of the app shares: the app-wide variables, the table store
+// with the card catalogue, the captions file and the settings supplied with the
+// build. One App lives for the whole run; kinds hold a reference to it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "shell/app_state.h"
+#include "table_store/table_store.h"
+
+namespace tarot {
+
+class Game;
+
+// Values that differ per build (CMake cache variables; see the README).
+struct Settings {
+  std::string ad_app_key;
+  std::string banner_placement;
+  std::string store_host;         // the app store's web host, e.g. play.example.com
+  std::string companion_store_url;
+  std::string own_store_url;
+};
+Settings build_settings();
+
+struct App {
+  Game& game;
+  AppState state;
+  TableStore store;
+  std::string texts_path;  // textos.ini in the asset folder
+  Settings settings;
+
+  // The caption of `key` in the current language; "" when missing.
+  std::string text(std::string_view key) const;
+};
+
+// Registers every kind and screen of the app. The first screen is rm_splash,
+// the next rm_main.
+std::unique_ptr<App> install_app(Game& game, const std::string& assets_dir);
+
+// Builds the catalogue in a fresh store and writes its four tables as CSV files
+// (separator ",") into `dir`. False, with a message naming the file, on failure.
+bool export_catalogue(const std::string& dir, std::string& error);
+
+// Each layer's kinds and the objects it places on its screens. The screens
+// themselves, in screen order, come from register_shell, which runs first.
+void register_shell(App& app);
+void register_readings(App& app);
+void register_spreads(App& app);
+
+}  // namespace tarot

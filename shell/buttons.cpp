@@ -1,0 +1,44 @@
+#include "shell/buttons.h"
+
+namespace tarot {
+
+void Button::write_fields(FieldWriter& w) const {
+  w.add("texto", texto);
+  if (!textoprediccion.empty()) w.add("textoprediccion", textoprediccion);
+}
+
+void draw_button(App& app, Button& b, const ButtonSpec& spec) {
+  Game& g = b.game();
+  g.draw_self(b);
+  if (!spec.draw_label) return;
+  g.set_color(spec.label_color.value_or(app.state.color));
+  g.set_halign(HAlign::center);
+  g.set_valign(VAlign::middle);
+  if (!spec.font.empty()) g.set_font(spec.font);
+  g.draw_text(b.x, b.y, b.texto);
+}
+
+Kind button_kind(App& app, ButtonSpec spec) {
+  auto shared = std::make_shared<ButtonSpec>(std::move(spec));
+  return KindOf<Button>(shared->kind)
+      .sprite(shared->sprite)
+      .depth(shared->depth)
+      .on_create([&app, shared](Button& b) {
+        b.animate = false;
+        b.subimage = 0;
+        if (shared->fixed_label) {
+          b.texto = *shared->fixed_label;
+        } else if (!shared->label_key.empty()) {
+          b.texto = app.text(shared->label_key);
+        }
+      })
+      .on_press([](Button& b) { b.subimage = 1; })
+      .on_release([&app, shared](Button& b) {
+        b.subimage = 0;
+        if (shared->action) shared->action(b);
+        if (shared->click) app.game.audio().play("snd_boton", false, 0);
+      })
+      .on_draw([&app, shared](Button& b) { draw_button(app, b, *shared); });
+}
+
+}  // namespace tarot
