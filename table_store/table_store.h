@@ -1,0 +1,325 @@
+// The in-memory table store: named tables of typed columns with an automatic
+// record id, lookups, queries, table files and CSV exchange, plus the text helpers
+// they rest on.
+//
+// Values. Every cell, argument and result is a Value: a number (double) or a text
+// (a string of UTF-8 bytes). A number never equals a text.
+//
+// Choices this store makes where a caller could go wrong:
+//  - Unknown table or column names, and ids of no live record, never crash:
+//    lookups answer -1, tests answer false, queries answer a grid with no columns
+//    and no rows, lists come back empty, and changes do nothing.
+//  - Text read as a number (a text given to a number column, a condition argument
+//    tested against a number cell) is a decimal number in the usual notation
+//    ("7", "-2.5", ".5", "1e3"), optionally surrounded by white space. Anything else
+//    ("", "abc", "0x10", "nan", "7 cards") reads as 0. A magnitude beyond the range
+//    of a double reads as an infinity of its sign, or as 0 when too small.
+//  - A number as text: a whole number is written as plain digits ("12", "-3",
+//    "100000000000000000000"), any other as the shortest text that reads back to the
+//    same double ("0.1", "2.5", "1e-07"). Non-finite numbers are "inf", "-inf" and
+//    "nan"; those texts do not read back as numbers.
+//  - Order of values (the comparing operators and the sort): numbers by value,
+//    texts by the byte order of their UTF-8; in a sort a number comes before a text,
+//    a NaN after every other number, and records with equal sort values keep their
+//    row order, ascending or descending.
+//  - A fractional offset or limit counts as the next whole number up; an offset that
+//    is below 0 or not a number counts as 0, and a limit that is not a number means
+//    no limit.
+//  - A CSV line with fewer fields than the columns it fills: the missing cells hold
+//    "" in a text column and 0 in a number column.
+//  - A line of a CSV file always ends at a line break (LF, or CR LF, whose CR is
+//    dropped); quotes do not carry a field over to the next line.
+//
+// No operation throws or prints. A program may hold several independent stores;
+// none of them is safe to use from two threads at once.
+
+#ifndef TAROT_TABLE_STORE_TABLE_STORE_H_
+#define TAROT_TABLE_STORE_TABLE_STORE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace tarot {
+
+using Value = std::variant<double, std::string>;
+
+// A condition operator of a query: answers whether `cell` passes, given the
+// argument texts of the condition (the pieces of `cond_args` after the column name).
+using ConditionOp = bool (*)(const Value& cell, const std::vector<std::string>& args);
+
+// The text form of a number, and the number a text stands for, as described above.
+std::string number_to_text(double number);
+double text_to_number(std::string_view text);
+// The text form of a value: a text as it is, a number by number_to_text.
+std::string value_to_text(const Value& value);
+// The number a value stands for: a number as it is, a text by text_to_number.
+double value_to_number(const Value& value);
+
+// A rectangular block of cells returned by queries. It owns its cells and belongs to
+// whoever receives it; copying copies the cells.
+class Grid {
+ public:
+  Grid() = default;
+  // A grid of `width` columns and `height` rows, every cell holding the number 0.
+  // A negative size counts as 0.
+  Grid(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool empty() const { return width_ == 0 || height_ == 0; }
+
+  // The cell at (column, row), both from 0. Outside the grid: a cell holding -1.
+  const Value& get(int column, int row) const;
+  // Replaces the cell at (column, row); outside the grid nothing happens.
+  void set(int column, int row, Value value);
+
+ private:
+  friend class TableStore;
+  Grid(int width, int height, std::vector<Value> cells);  // cells row by row
+
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Value> cells_;  // row-major: cell (c, r) is cells_[r * width_ + c]
+};
+
+// Values ordered by a priority, taken from either end. Entries of equal priority
+// leave in the order in which they were added, from either end; a NaN priority
+// counts as higher than every number.
+class PriorityQueue {
+ public:
+  void add(Value value, double priority);
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  void clear() { entries_.clear(); }
+
+  // Remove and return the entry of lowest (highest) priority; nothing when empty.
+  std::optional<Value> take_lowest();
+  std::optional<Value> take_highest();
+
+ private:
+  struct Less {
+    bool operator()(double a, double b) const;
+  };
+  std::multimap<double, Value, Less> entries_;
+};
+
+// Splits `str` at every occurrence of `token`, front to back, and returns the pieces
+// in order. With `ignore` set, empty pieces are dropped. A token at the very end adds
+// no empty last piece, and an empty text gives no pieces. An empty token gives the
+// whole text as the one piece. The list belongs to the caller.
+std::vector<std::string> string_parse(std::string_view str, std::string_view token, bool ignore);
+
+// Splits one CSV line into its field values (texts), in order. A field that begins
+// with a double quote is quoted: it runs to the first separator outside quotes, loses
+// its first and last character, and every doubled quote in it becomes one. A separator
+// at the end adds no empty last field; two in a row give an empty field; an empty line
+// gives no fields. The list belongs to the caller.
+std::vector<std::string> csv_parse_line(std::string_view line, char sep);
+
+// Joins values into one CSV line with `sep` between them. A value whose text holds a
+// double quote, the separator, a line feed or a carriage return is written between
+// double quotes, each quote in it doubled; so is an empty last value, written "",
+// so that csv_parse_line gives it back instead of dropping it. Other values are written
+// bare. An empty separator joins the values with nothing between them. An empty list
+// gives the empty text.
+std::string csv_compose_line(const std::vector<Value>& values, std::string_view sep);
+
+// Moves entries from `queue` to the end of `list` (which is not emptied first). When
+// `order` in capitals is "DESC" the queue is drained from the highest priority down,
+// otherwise from the lowest up: first `offset` entries are taken and discarded, then
+// up to `limit` entries (all that are left when `limit` is 0 or less) are appended.
+// When `offset` is not less than the size of the queue, nothing happens at all.
+void priority_to_list(PriorityQueue& queue, std::vector<Value>& list, std::string_view order, double limit,
+                      double offset);
+
+// The six condition operators. Against a number cell the argument texts are read as
+// numbers; against a text cell they are compared as texts. An operator given fewer
+// arguments than it uses answers false, so such a query matches nothing.
+bool db_op_equal(const Value& cell, const std::vector<std::string>& args);      // cell == args[0]
+bool db_op_not_equal(const Value& cell, const std::vector<std::string>& args);  // cell != args[0]
+bool db_op_gt(const Value& cell, const std::vector<std::string>& args);         // cell > args[0]
+bool db_op_gte(const Value& cell, const std::vector<std::string>& args);        // cell >= args[0]
+bool db_op_lt(const Value& cell, const std::vector<std::string>& args);         // cell < args[0]
+bool db_op_between(const Value& cell, const std::vector<std::string>& args);    // args[0] <= cell <= args[1]
+
+// The store: a set of named tables. Column 0 of every table is `id`, a number; the
+// declared columns follow in the order of their declaration. Rows stay in insertion
+// order. Record ids count from 1 and are never issued twice while a table lives (until
+// it is cleared). The store is ready for use once constructed; every result it returns
+// belongs to the caller.
+class TableStore {
+ public:
+  TableStore() = default;
+
+  // Empties the store: no tables are left.
+  void db_init();
+
+  // Creates the table `table`, replacing any table of that name. `columns` is a list
+  // of entries "name|type" separated by commas; empty entries add no column. Type
+  // "real" makes a number column, any other type name (or none) a text column. An
+  // entry with no name, a name declared before, or the name `id` adds no column.
+  void db_table_create(std::string_view table, std::string_view columns);
+  bool db_table_exists(std::string_view table) const;
+  // Removes the table and everything in it; an unknown name changes nothing.
+  void db_table_delete(std::string_view table);
+
+  // Appends a record and returns its id; -1 for an unknown table. With exactly one
+  // value per declared column, the values fill the columns in order (the values form).
+  // With any other number of values, the first is a CSV line split at ",": its fields
+  // fill the declared columns in order, the rest is ignored (the CSV form); no value at
+  // all counts as an empty line. A number column stores a value read as a number, a text
+  // column the value's text.
+  double db_record_insert(std::string_view table, const std::vector<Value>& values);
+
+  // The column names in column order, `id` first; empty for an unknown table.
+  std::vector<std::string> db_table_column_names(std::string_view table) const;
+
+  // The id of the earliest-inserted record whose cell in `column` equals `value`;
+  // -1 when none does or a name is unknown.
+  double db_record_find_first(std::string_view table, std::string_view column, const Value& value) const;
+
+  // The cell of `column` in the record `id`; -1 when the id is not that of a live
+  // record or a name is unknown.
+  Value db_record_get(std::string_view table, double id, std::string_view column) const;
+
+  // Query. `select`: column names separated by commas, in the order wanted (repeats
+  // and `id` allowed). `cond_script`: a condition operator, or nullptr for none.
+  // `cond_args`: the condition column and the operator's arguments, separated by "|".
+  // `sort`: "" for row order, else "column ASC" (ascending) or "column <anything
+  // else>" (descending). `limit`: at most that many records, 0 or less for no limit.
+  // `offset`: matches skipped first.
+  // Returns one column per selected name and one row per record. When nothing matches,
+  // the grid has the selected columns and no rows without a sort, and no columns and
+  // no rows with one. A name the table lacks (in `select`, in `sort`, or as the
+  // condition column) gives a grid of no columns and no rows.
+  Grid db_record_find_values(std::string_view table, std::string_view select, ConditionOp cond_script,
+                             std::string_view cond_args, std::string_view sort, double limit, double offset) const;
+
+  // The ids of the records db_record_find_values would return, in the same order.
+  std::vector<double> db_record_find_ids(std::string_view table, ConditionOp cond_script,
+                                         std::string_view cond_args, std::string_view sort, double limit,
+                                         double offset) const;
+
+  // One row per id of `ids`, in list order, with the `select` columns of that record.
+  // The row of an id that is not that of a live record holds -1 in every cell, so row
+  // i always answers for ids[i]. An unknown name gives a grid of no columns and no rows.
+  Grid db_record_select(std::string_view table, const std::vector<double>& ids, std::string_view select) const;
+
+  // Whether any record holds `value` in `column`; false for an unknown name.
+  bool db_record_exists(std::string_view table, std::string_view column, const Value& value) const;
+
+  // Sets the listed columns (names separated by commas) of the record `id`. With one
+  // value per listed column, the values are taken in order; with any other number, the
+  // first value is a CSV line split at "," whose fields are taken in order (a listed
+  // column without a field gets "" or 0). A listed `id` is skipped: ids never change.
+  // Returns 0 when done; -1, changing nothing, when the id is not that of a live record,
+  // or a name is unknown.
+  int db_record_update(std::string_view table, double id, std::string_view columns, const std::vector<Value>& values);
+
+  // Removes the record `id`; later rows move up one. Its id is not issued again.
+  // Returns 0 when done; -1, changing nothing, when the id is not that of a live record
+  // or the table is unknown.
+  int db_record_delete(std::string_view table, double id);
+
+  // Points the id index entry of every row's id at that row again.
+  void db_table_reindex(std::string_view table);
+  // Removes every record; the columns stay, and the next insert gets id 1.
+  void db_table_clear(std::string_view table);
+  // The number of records; 0 for an unknown table.
+  std::size_t db_table_size(std::string_view table) const;
+
+  // Removes every table. The store stays usable, and empty.
+  void db_free();
+
+  // Writes the table to a table file of five lines: its name, then as one line of JSON
+  // each its column map, its cells (an array of columns), its id index (pairs of id and
+  // row, -1 for a deleted record) and its type map. The file is first written whole
+  // beside `path` (as `path` + ".tmp") and then renamed over it, so a failed write keeps
+  // any older file. Answers false, with the reason in last_error(), when the table is
+  // unknown, its name holds a line break, a text in it is not valid UTF-8 (JSON cannot
+  // carry it), or the file cannot be written.
+  bool db_table_write(std::string_view table, const std::string& path) const;
+
+  // Reads a table file written by db_table_write and registers the table under the name
+  // on its first line, replacing any table of that name. A missing, short or damaged
+  // file (bad JSON, or contents that do not make a sound table) answers false, with the
+  // reason in last_error(), and leaves the store exactly as it was.
+  bool db_table_read(const std::string& path);
+
+  // Writes every record, in row order, as one CSV line of all its cells (id first)
+  // joined by `sep`, each line ending with a line feed; there is no header line. Written
+  // beside `path` first and renamed over it, like db_table_write. False, with the reason
+  // in last_error(), for an unknown table or a file that cannot be written.
+  bool db_table_to_csv(std::string_view table, const std::string& path, std::string_view sep) const;
+
+  // Inserts one record per non-empty line of the CSV file, in the CSV form of
+  // db_record_insert (a table of one declared column stores the whole line). With a
+  // separator other than ',', each line is split at `sep` and joined again with ','
+  // first. Empty lines are skipped. The whole file is read before anything is inserted:
+  // false, with the reason in last_error(), and nothing inserted, for an unknown table
+  // or a file that cannot be read.
+  bool db_record_insert_csv(std::string_view table, const std::string& path, char sep);
+
+  // Why the last file operation that answered false failed; empty after one that
+  // succeeded.
+  const std::string& last_error() const { return last_error_; }
+
+ private:
+  template <typename T>
+  using Registry = std::map<std::string, T, std::less<>>;
+
+  // A table's cells, column by column: columns[c][r] is the cell of column c, row r.
+  struct Cells {
+    std::vector<std::vector<Value>> columns;
+    std::size_t height = 0;
+  };
+  // Column name to column number, and the names by column number.
+  struct ColumnMap {
+    std::map<std::string, int, std::less<>> numbers;
+    std::vector<std::string> names;
+  };
+  // Column name to type name, and whether each column (by number) holds numbers.
+  struct TypeMap {
+    std::map<std::string, std::string, std::less<>> names;
+    std::vector<bool> is_number;
+  };
+  // Entry id - 1: the record's row, or -1 once the record is deleted. Ids are issued
+  // densely, so the next id is the number of entries plus one.
+  using IdIndex = std::vector<std::int64_t>;
+
+  // The four registry entries of one table; all null for an unknown table.
+  template <bool kConst>
+  struct Refs {
+    template <typename T>
+    using Ptr = std::conditional_t<kConst, const T*, T*>;
+    Ptr<Cells> cells = nullptr;
+    Ptr<ColumnMap> columns = nullptr;
+    Ptr<TypeMap> types = nullptr;
+    Ptr<IdIndex> index = nullptr;
+    explicit operator bool() const { return cells != nullptr; }
+  };
+  using TableRefs = Refs<false>;
+  using ConstTableRefs = Refs<true>;
+  TableRefs find_table(std::string_view table);
+  ConstTableRefs find_table(std::string_view table) const;
+  void register_table(std::string_view table, Cells cells, ColumnMap columns, TypeMap types, IdIndex index);
+  void reindex_from(const Cells& cells, IdIndex& index, std::size_t first_row) const;
+
+  Registry<Cells> _db_tables;
+  Registry<ColumnMap> _db_column_names;
+  Registry<TypeMap> _db_types;
+  Registry<IdIndex> _db_indexes;
+  mutable std::string last_error_;
+};
+
+}  // namespace tarot
+
+#endif  // TAROT_TABLE_STORE_TABLE_STORE_H_
