@@ -1,0 +1,396 @@
+// The framework on demo kinds: frame order, screens, kinds, timers, touch,
+// drawing state, canvases, the headless sound clock and the script.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/game.h"
+#include "engine/numeric.h"
+#include "engine/script.h"
+#include "tests/engine/fake_renderer.h"
+
+namespace tarot {
+namespace {
+
+using testing::FakeDevice;
+using testing::FakeRenderer;
+
+class Probe : public Object {
+ public:
+  int value = 0;
+  CanvasHandle surface = 0;
+  void write_fields(FieldWriter& w) const override {
+    w.add("value", value);
+    w.add_canvas("surface", surface != 0 && game().canvas_exists(surface));
+  }
+};
+class Other : public Object {};
+
+struct World {
+  FakeRenderer renderer;
+  HeadlessAudio audio;
+  FakeDevice device;
+  RecordingAdNetwork ads{[this](const std::string& l) { device.log(l); }};
+  Game game{{&renderer, &audio, &device, &ads}};
+  std::vector<std::string> trace;
+
+  World() {
+    SpriteInfo box;
+    box.sheet = 1;
+    box.frame_w = 200;  // 100 x 50 logical
+    box.frame_h = 100;
+    box.density = 2;
+    game.add_sprite("spr_box", box);
+    game.add_font("font_a", 1);
+    game.add_font("font_b", 2);
+  }
+
+  // A kind that writes every handler it runs into the trace.
+  KindOf<Probe> traced(const std::string& name) {
+    auto t = [this, name](const std::string& what) { return [this, name, what](Probe&) { trace.push_back(name + ":" + what); }; };
+    return std::move(KindOf<Probe>(name)
+                         .sprite("spr_box")
+                         .on_create(t("create"))
+                         .on_update(t("update"))
+                         .on_end_update(t("end"))
+                         .on_draw(t("draw"))
+                         .on_press(t("press"))
+                         .on_release(t("release"))
+                         .on_leave(t("leave"))
+                         .on_destroy(t("destroy")));
+  }
+};
+
+TEST(FrameLoop, RunsPhasesInOrderAndNewObjectsJoinTheNextPhase) {
+  World w;
+  w.game.add_kind(w.traced("child"));
+  w.game.add_kind(KindOf<Probe>("parent")
+                      .on_create([&](Probe& p) { p.set_timer(0, 1); })
+                      .on_timer([&](Probe&, int t) { w.trace.push_back("parent:timer" + std::to_string(t)); })
+                      .on_update([&](Probe& p) {
+                        w.trace.push_back("parent:update");
+                        if (p.value++ == 0) w.game.create("child", 10, 10);
+                      }));
+  w.game.add_screen({"rm_a", {{"parent", 0, 0, {}}}, {}});
+  w.game.start();
+  w.game.run_frame();
+  EXPECT_EQ(w.trace, (std::vector<std::string>{"parent:timer0", "parent:update", "child:create", "child:end",
+                                               "child:draw"}));
+  w.trace.clear();
+  w.game.run_frame();
+  EXPECT_EQ(w.trace, (std::vector<std::string>{"parent:update", "child:update", "child:end", "child:draw"}));
+}
+
+TEST(FrameLoop, MotionMovesBySpeedAfterTheUpdate) {
+  World w;
+  double seen_x = -1;
+  w.game.add_kind(KindOf<Probe>("mover").on_update([&](Probe& p) { seen_x = p.x; }));
+  w.game.add_screen({"rm_a", {{"mover", 100, 100, [](Object& o) { o.move_towards(200, 100, 10); }}}, {}});
+  w.game.start();
+  w.game.run_frame();
+  EXPECT_EQ(seen_x, 100);
+  EXPECT_NEAR(w.game.first("mover")->x, 110, 1e-9);
+  EXPECT_NEAR(w.game.first("mover")->y, 100, 1e-9);
+}
+
+TEST(Screens, SwitchIsDeferredLeavesThenEntersAndKeepsPersistentObjects) {
+  World w;
+  w.game.add_kind(w.traced("a1"));
+  w.game.add_kind(w.traced("b1"));
+  w.game.add_kind(KindOf<Probe>("keeper").persistent());
+  w.game.add_kind(KindOf<Probe>("switcher").on_update([&](Probe& p) {
+    w.game.goto_next_screen();
+    w.trace.push_back("switcher:after-request");
+    p.value = 1;
+  }));
+  w.game.add_screen({"rm_a", {{"keeper", 0, 0, {}}, {"switcher", 0, 0, {}}, {"a1", 0, 0, {}}}, {}});
+  w.game.add_screen({"rm_b",
+                     {{"b1", 0, 0, [&](Object&) { w.trace.push_back("b1:code"); }}},
+                     [&](Game&) { w.trace.push_back("rm_b:start"); }});
+  w.game.start();
+  ObjectId keeper = w.game.first("keeper")->id();
+  w.trace.clear();
+  w.game.run_frame();
+  EXPECT_EQ(w.game.screen_name(), "rm_b");
+  EXPECT_EQ(w.trace, (std::vector<std::string>{"switcher:after-request", "a1:update", "a1:end", "a1:draw", "a1:leave",
+                                               "a1:destroy", "b1:create", "b1:code", "rm_b:start"}));
+  EXPECT_NE(w.game.find(keeper), nullptr);
+  EXPECT_EQ(w.game.count("switcher"), 0);
+  EXPECT_EQ(w.game.count("b1"), 1);
+}
+
+TEST(Screens, RestartRecreatesAndEndStopsTheLoop) {
+  World w;
+  int creations = 0;
+  w.game.add_kind(KindOf<Probe>("p").on_create([&](Probe&) { ++creations; }));
+  w.game.add_screen({"rm_a", {{"p", 0, 0, {}}}, {}});
+  w.game.start();
+  w.game.restart_screen();
+  w.game.run_frame();
+  EXPECT_EQ(creations, 2);
+  EXPECT_EQ(w.game.count("p"), 1);
+  w.game.end_app();
+  w.game.run_frame();
+  EXPECT_TRUE(w.game.ended());
+  w.game.run_frame();
+  EXPECT_EQ(w.game.frame(), 2);
+}
+
+TEST(Kinds, ChangeInPlaceKeepsIdentityAndFieldsAndRunsTheNewCreation) {
+  World w;
+  w.game.add_kind(KindOf<Probe>("back").on_release([&](Probe& p) { w.game.change_kind(p, "face"); }));
+  w.game.add_kind(KindOf<Probe>("face").sprite("spr_box").on_create([](Probe& p) { p.xscale = 0.65; }));
+  w.game.add_kind(KindOf<Other>("stranger"));
+  w.game.add_screen({"rm_a", {}, {}});
+  w.game.start();
+  Probe* p = w.game.create_as<Probe>("back", 5, 6);
+  p->value = 42;
+  p->alpha = 0.5;
+  ObjectId id = p->id();
+  w.game.change_kind(*p, "face");
+  EXPECT_EQ(p->id(), id);
+  EXPECT_TRUE(p->is("face"));
+  EXPECT_EQ(p->value, 42);
+  EXPECT_EQ(p->alpha, 0.5);
+  EXPECT_EQ(p->xscale, 0.65);
+  EXPECT_EQ(p->x, 5);
+  w.game.change_kind(*p, "stranger");  // another family: refused
+  EXPECT_TRUE(p->is("face"));
+  EXPECT_FALSE(w.device.lines.empty());
+  EXPECT_EQ(w.game.create("no_such_kind", 0, 0), nullptr);
+}
+
+TEST(Timers, FireAfterTheirFrames) {
+  World w;
+  std::vector<std::int64_t> fired;
+  w.game.add_kind(KindOf<Probe>("t").on_create([](Probe& p) { p.set_timer(2, 3); }).on_timer([&](Probe&, int t) {
+    fired.push_back(w.game.frame() * 10 + t);
+  }));
+  w.game.add_screen({"rm_a", {{"t", 0, 0, {}}}, {}});
+  w.game.start();
+  for (int i = 0; i < 6; ++i) w.game.run_frame();
+  EXPECT_EQ(fired, (std::vector<std::int64_t>{32}));
+}
+
+TEST(Touch, GoesToTheTopmostImageUnderThePoint) {
+  World w;
+  w.game.add_kind(w.traced("low"));
+  w.game.add_kind(w.traced("high"));
+  w.game.add_kind(KindOf<Probe>("panel").sprite("spr_box").depth(-10));  // handles nothing, blocks taps
+  w.game.add_screen({"rm_a", {{"low", 100, 100, {}}, {"high", 120, 100, {}}}, {}});
+  w.game.start();
+  struct Case {
+    double x, y;
+    std::vector<std::string> expected;
+  };
+  // Boxes are 100 x 50 logical: low spans x 50..150, high 70..170.
+  std::vector<Case> cases = {{60, 100, {"low:press", "low:release"}},
+                             {100, 100, {"high:press", "high:release"}},
+                             {160, 100, {"high:press", "high:release"}},
+                             {100, 130, {}}};
+  for (const Case& c : cases) {
+    w.trace.clear();
+    w.game.touch_down(c.x, c.y);
+    w.game.touch_up();
+    w.game.run_frame();
+    std::erase_if(w.trace, [](const std::string& s) { return s.find("press") == std::string::npos && s.find("release") == std::string::npos; });
+    EXPECT_EQ(w.trace, c.expected) << c.x << "," << c.y;
+  }
+  w.game.create("panel", 110, 100);
+  w.trace.clear();
+  w.game.touch_down(100, 100);
+  w.game.touch_up();
+  w.game.run_frame();
+  EXPECT_EQ(std::count_if(w.trace.begin(), w.trace.end(), [](auto& s) { return s.find("press") != std::string::npos; }), 0);
+}
+
+TEST(Touch, HitFollowsScaleMirrorAndRotation) {
+  World w;
+  w.game.add_kind(KindOf<Probe>("p").sprite("spr_box"));
+  w.game.add_screen({"rm_a", {}, {}});
+  w.game.start();
+  Object* o = w.game.create("p", 0, 0);
+  o->xscale = -1;
+  EXPECT_TRUE(w.game.point_on(*o, 45, 0));
+  o->xscale = 0;  // a card seen edge-on
+  EXPECT_FALSE(w.game.point_on(*o, 0, 0));
+  o->xscale = 1;
+  o->angle = 90;  // now 50 wide and 100 high
+  EXPECT_TRUE(w.game.point_on(*o, 0, 45));
+  EXPECT_FALSE(w.game.point_on(*o, 45, 0));
+}
+
+TEST(Touch, PollsHeldPositionAndReleaseOutside) {
+  World w;
+  w.game.add_kind(w.traced("b"));
+  w.game.add_screen({"rm_a", {{"b", 100, 100, {}}}, {}});
+  w.game.start();
+  w.game.touch_down(100, 100);
+  w.game.run_frame();
+  EXPECT_TRUE(w.game.touch().pressed);
+  EXPECT_TRUE(w.game.touch().held);
+  w.game.touch_move(400, 400);
+  w.game.run_frame();
+  EXPECT_FALSE(w.game.touch().pressed);
+  EXPECT_EQ(w.game.touch().x, 400);
+  w.trace.clear();
+  w.game.touch_up();
+  w.game.run_frame();
+  EXPECT_TRUE(w.game.touch().released);
+  EXPECT_EQ(std::count(w.trace.begin(), w.trace.end(), "b:release"), 0);
+}
+
+TEST(Drawing, StateCarriesOverBetweenObjectsAndFrames) {
+  World w;
+  std::vector<std::string> fonts_seen;
+  int frame_of_setter = 0;
+  w.game.add_kind(KindOf<Probe>("setter").depth(10).on_draw([&](Probe&) {
+    if (++frame_of_setter == 1) w.game.set_font("font_b");
+  }));
+  w.game.add_kind(KindOf<Probe>("reader").on_draw([&](Probe&) {
+    w.game.draw_text(0, 0, "x");
+    fonts_seen.push_back(w.game.draw_state().font);
+  }));
+  w.game.add_screen({"rm_a", {{"reader", 0, 0, {}}, {"setter", 0, 0, {}}}, {}});
+  w.game.set_font("font_a");
+  w.game.start();
+  w.game.run_frame();
+  w.game.run_frame();
+  EXPECT_EQ(fonts_seen, (std::vector<std::string>{"font_b", "font_b"}));
+  ASSERT_EQ(w.game.drawn_texts().size(), 1u);
+  EXPECT_EQ(w.game.drawn_texts()[0].font, "font_b");
+}
+
+TEST(Drawing, AlignmentPlacesEveryLine) {
+  World w;
+  w.game.add_kind(KindOf<Probe>("t").on_draw([&](Probe&) {
+    w.game.set_halign(HAlign::center);
+    w.game.set_valign(VAlign::middle);
+    w.game.draw_text_ext(500, 300, "abcd ab", 30, 45);
+  }));
+  w.game.add_screen({"rm_a", {{"t", 0, 0, {}}}, {}});
+  w.game.start();
+  w.game.run_frame();
+  std::vector<std::pair<double, double>> at;
+  for (auto& c : w.renderer.calls) {
+    if (c.what == "text") at.emplace_back(c.x, c.y);
+  }
+  // Two lines of 40 and 20 pixels, 30 apart, the block of 60 centred on y 300;
+  // each 20-pixel line sits centred in its 30-pixel slot.
+  EXPECT_EQ(at, (std::vector<std::pair<double, double>>{{480, 275}, {490, 305}}));
+}
+
+TEST(Canvas, LossIsReportedAndAnOwnerCanRecreateIt) {
+  World w;
+  w.game.add_kind(KindOf<Probe>("owner")
+                      .on_create([&](Probe& p) { p.surface = w.game.canvas_create(600, 400); })
+                      .on_update([&](Probe& p) {
+                        if (!w.game.canvas_exists(p.surface)) p.surface = w.game.canvas_create(600, 400);
+                      })
+                      .on_draw([&](Probe& p) {
+                        w.game.canvas_target(p.surface);
+                        w.game.canvas_clear(0x404040, 0);
+                        w.game.draw_text(0, 0, "inside");
+                        w.game.canvas_target(0);
+                        w.game.canvas_draw(p.surface, 10, 20);
+                      })
+                      .on_destroy([&](Probe& p) { w.game.canvas_free(p.surface); }));
+  w.game.add_screen({"rm_a", {{"owner", 0, 0, {}}}, {}});
+  w.game.start();
+  w.game.run_frame();
+  w.game.lose_canvases();
+  EXPECT_FALSE(w.game.state_json()["objects"][0]["fields"]["surface"].get<bool>());
+  w.game.run_frame();
+  EXPECT_TRUE(w.game.state_json()["objects"][0]["fields"]["surface"].get<bool>());
+  ASSERT_EQ(w.game.drawn_texts().size(), 1u);
+  EXPECT_TRUE(w.game.drawn_texts()[0].canvas);
+  EXPECT_EQ(w.renderer.calls.back().what, "canvas");
+  Object* owner = w.game.first("owner");
+  w.game.destroy(*owner);
+  EXPECT_FALSE(w.renderer.canvas_alive(2));
+}
+
+TEST(Audio, HeadlessClockCountsWholeFramesFromTheStartingFrame) {
+  HeadlessAudio a;
+  std::string error;
+  ASSERT_TRUE(a.load("half", "", 0.5, error));   // 30 frames
+  ASSERT_TRUE(a.load("odd", "", 0.51, error));   // 30.6: 31 frames
+  ASSERT_TRUE(a.load("loop", "", 1.0, error));
+  a.play("half", false, 0);
+  a.play("odd", false, 0);
+  a.play("loop", true, 1);
+  for (int f = 1; f < 30; ++f) a.advance_frame();
+  EXPECT_TRUE(a.is_playing("half"));
+  a.advance_frame();
+  EXPECT_FALSE(a.is_playing("half"));
+  EXPECT_TRUE(a.is_playing("odd"));
+  a.advance_frame();
+  EXPECT_FALSE(a.is_playing("odd"));
+  a.set_gain(0);
+  for (int f = 0; f < 1000; ++f) a.advance_frame();
+  EXPECT_EQ(a.playing(), (std::vector<std::string>{"loop"}));
+  a.stop("loop");
+  EXPECT_TRUE(a.playing().empty());
+}
+
+TEST(Device, FixedSeedRepeatsAndUrlsAreChecked) {
+  FakeDevice a, b;
+  a.set_fixed_seed(7);
+  b.set_fixed_seed(7);
+  std::vector<int> ra, rb;
+  for (int i = 0; i < 20; ++i) {
+    if (i % 5 == 0) {
+      a.reseed();
+      b.reseed();
+    }
+    ra.push_back(a.random_int(1, 78));
+    rb.push_back(b.random_int(1, 78));
+  }
+  EXPECT_EQ(ra, rb);
+  EXPECT_TRUE(std::all_of(ra.begin(), ra.end(), [](int v) { return v >= 1 && v <= 78; }));
+  for (std::string bad : {"file:///etc/passwd", "javascript:alert(1)", "https://", "https://a b", "xdg-open x"}) {
+    EXPECT_FALSE(is_web_address(bad)) << bad;
+  }
+  EXPECT_TRUE(is_web_address("HTTPS://store.example.com/store/apps/details?id=x"));
+}
+
+TEST(Numeric, EqualStepsReachTheirBound) {
+  double a = 0, s = 0.9;
+  for (int i = 0; i < 50; ++i) a += 0.02;
+  EXPECT_TRUE(at_least(a, 1));
+  EXPECT_FALSE(below(a, 1));
+  for (int i = 0; i < 10; ++i) s += 0.02;
+  EXPECT_FALSE(above(s, 1.1));  // 1.1 reached exactly by steps is not above it
+  s += 0.02;
+  EXPECT_TRUE(above(s, 1.1));
+}
+
+TEST(Script, RunsCommandsWritesStateAndReportsBadLines) {
+  World w;
+  w.game.add_kind(w.traced("b"));
+  w.game.add_screen({"rm_a", {{"b", 100, 100, {}}}, {}});
+  w.game.start();
+  std::ostringstream out, err;
+  ScriptRunner runner(w.game, [&] { w.game.run_frame(); }, out);
+  std::istringstream script("# a comment\n\nframes 2\ntap 100 100\nstate -\n");
+  EXPECT_EQ(runner.run(script, err), 0);
+  auto state = nlohmann::json::parse(out.str());
+  EXPECT_EQ(state["frame"], 4);
+  EXPECT_EQ(state["room"], "rm_a");
+  EXPECT_EQ(state["ended"], false);
+  EXPECT_EQ(state["objects"][0]["kind"], "b");
+  EXPECT_EQ(std::count(w.trace.begin(), w.trace.end(), "b:release"), 1);
+
+  struct Bad {
+    std::string line;
+  };
+  for (std::string bad : {"frames -1", "frames x", "tap 1", "up", "move 1 2", "jump 3", "frames 1 2", "tap 1 nan"}) {
+    std::istringstream s("frames 1\n" + bad + "\n");
+    std::ostringstream e;
+    EXPECT_EQ(runner.run(s, e), 1) << bad;
+    EXPECT_EQ(e.str().rfind("line 2: ", 0), 0u) << e.str();
+  }
+}
+
+}  // namespace
+}  // namespace tarot
