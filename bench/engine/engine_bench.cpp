@@ -1,0 +1,198 @@
+// The framework's cost per frame, apart from and together with the software
+// renderer's pixel fill, against a bare SDL loop doing the same blits.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/assets.h"
+#include "engine/game.h"
+#include "engine/sdl/sdl_renderer.h"
+#include "tests/engine/fake_renderer.h"
+
+namespace tarot {
+namespace {
+
+const std::string kAssets = TAROT_BENCH_ASSETS;
+
+class Card : public Object {};
+
+std::string thousand_chars(int seed) {
+  std::string s;
+  const char* words[] = {"la", "carta", "del", "día", "ilumina", "tu", "camino", "con", "calma", "y", "claridad"};
+  for (int i = 0; s.size() < 1000; ++i) {
+    s += words[(i * 7 + seed) % 11];
+    s += ' ';
+  }
+  s.resize(1000);
+  return s;
+}
+
+enum class Scene { sprites, texts, canvas };
+
+// One world per renderer kind: headless SDL (pixels) or the recording fake (the framework alone).
+struct Bench {
+  std::unique_ptr<SdlRenderer> sdl;
+  testing::FakeRenderer fake;
+  HeadlessAudio audio;
+  testing::FakeDevice device;
+  RecordingAdNetwork ads{[](const std::string&) {}};
+  std::unique_ptr<Game> game;
+
+  Bench(bool pixels, Scene scene) {
+    static bool started = [] { SDL_Init(0); IMG_Init(IMG_INIT_PNG); return true; }();
+    (void)started;
+    std::string error;
+    Renderer* r = &fake;
+    if (pixels) {
+      sdl = SdlRenderer::headless(error);
+      r = sdl.get();
+    }
+    game = std::make_unique<Game>(Game::Services{r, &audio, &device, &ads});
+    if (!load_assets(*game, kAssets, error)) {
+      // The fake needs no files: give it the sprites and fonts by name.
+      SpriteInfo info{1, 320, 540, 10, 79, 2};
+      game->add_sprite("spr_carta", info);
+      game->add_sprite("spr_fondo", SpriteInfo{1, 2048, 1200, 1, 1, 2});
+      game->add_font("font_default_detail", 1);
+      if (pixels) std::abort();
+    }
+    game->add_kind(KindOf<Card>("fondo").sprite("spr_fondo").depth(1000));
+    game->add_kind(KindOf<Card>("card").sprite("spr_carta").on_update([](Card& c) { c.angle += 1; }));
+    game->add_kind(KindOf<Card>("texts").on_draw([](Card& c) {
+      Game& g = c.game();
+      g.set_font("font_default_detail");
+      for (int i = 0; i < 20; ++i) {
+        static const std::string t[20] = {thousand_chars(0),  thousand_chars(1),  thousand_chars(2),  thousand_chars(3),
+                                          thousand_chars(4),  thousand_chars(5),  thousand_chars(6),  thousand_chars(7),
+                                          thousand_chars(8),  thousand_chars(9),  thousand_chars(10), thousand_chars(11),
+                                          thousand_chars(12), thousand_chars(13), thousand_chars(14), thousand_chars(15),
+                                          thousand_chars(16), thousand_chars(17), thousand_chars(18), thousand_chars(19)};
+        g.draw_text_ext(20 + (i % 4) * 250, (i / 4) * 120, t[i], 30, 230);
+      }
+    }));
+    game->add_kind(KindOf<Card>("panel").on_draw([](Card& c) {
+      Game& g = c.game();
+      static CanvasHandle surface = 0;
+      if (!g.canvas_exists(surface)) surface = g.canvas_create(600, 400);
+      g.canvas_target(surface);
+      g.canvas_clear(0x404040, 0);
+      g.set_font("font_default_detail");
+      static const std::string body = thousand_chars(3);
+      g.draw_text_ext(0, -40, body, 30, 500);
+      g.canvas_target(0);
+      g.canvas_draw(surface, 341, 120);
+    }));
+    Screen s{"rm_bench", {{"fondo", 512, 300, {}}}, {}};
+    if (scene == Scene::sprites) {
+      for (int i = 0; i < 100; ++i) {
+        s.objects.push_back({"card", 60.0 + (i % 10) * 100, 60.0 + (i / 10) * 50, [i](Object& o) {
+                               o.subimage = i % 79;
+                               o.xscale = o.yscale = 0.6;
+                               o.alpha = 0.9;
+                               o.animate = false;
+                             }});
+      }
+    }
+    if (scene == Scene::texts) s.objects.push_back({"texts", 0, 0, {}});
+    if (scene == Scene::canvas) s.objects.push_back({"panel", 0, 0, {}});
+    game->add_screen(std::move(s));
+    game->start();
+  }
+};
+
+void run(benchmark::State& state, bool pixels, Scene scene) {
+  Bench b(pixels, scene);
+  for (int i = 0; i < 5; ++i) b.game->run_frame();  // warm the caches
+  for (auto _ : state) b.game->run_frame();
+}
+
+void BM_Framework_100Sprites(benchmark::State& s) { run(s, false, Scene::sprites); }
+void BM_Framework_20WrappedTexts(benchmark::State& s) { run(s, false, Scene::texts); }
+void BM_Framework_Canvas600x400(benchmark::State& s) { run(s, false, Scene::canvas); }
+void BM_Headless_100Sprites(benchmark::State& s) { run(s, true, Scene::sprites); }
+void BM_Headless_20WrappedTexts(benchmark::State& s) { run(s, true, Scene::texts); }
+void BM_Headless_Canvas600x400(benchmark::State& s) { run(s, true, Scene::canvas); }
+BENCHMARK(BM_Framework_100Sprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Framework_20WrappedTexts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Framework_Canvas600x400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Headless_100Sprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Headless_20WrappedTexts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Headless_Canvas600x400)->Unit(benchmark::kMicrosecond);
+
+// The floor: a bare SDL software-renderer loop blitting a background and ten
+// scaled, blended cards, and the framework doing the same.
+void BM_BareSdl_BackgroundAndTenCards(benchmark::State& state) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1024, 600, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+  SDL_Surface* bg = IMG_Load((kAssets + "/sprites/spr_fondo.png").c_str());
+  SDL_Surface* cards = IMG_Load((kAssets + "/sprites/spr_carta.png").c_str());
+  if (!bg || !cards) {
+    state.SkipWithError("assets missing");
+    return;
+  }
+  SDL_Texture* tbg = SDL_CreateTextureFromSurface(r, bg);
+  SDL_Texture* tc = SDL_CreateTextureFromSurface(r, cards);
+  SDL_SetTextureBlendMode(tc, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tbg, SDL_ScaleModeLinear);
+  SDL_SetTextureScaleMode(tc, SDL_ScaleModeLinear);
+  for (auto _ : state) {
+    SDL_RenderClear(r);
+    SDL_RenderCopy(r, tbg, nullptr, nullptr);
+    for (int i = 0; i < 10; ++i) {
+      SDL_Rect src{(i % 10) * 320, 0, 320, 540};
+      SDL_FRect dst{80.0f + i * 90, 200, 104, 175.5f};
+      SDL_SetTextureAlphaMod(tc, 230);
+      SDL_RenderCopyF(r, tc, &src, &dst);
+    }
+    SDL_RenderPresent(r);
+  }
+  SDL_DestroyTexture(tbg);
+  SDL_DestroyTexture(tc);
+  SDL_FreeSurface(bg);
+  SDL_FreeSurface(cards);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(target);
+}
+BENCHMARK(BM_BareSdl_BackgroundAndTenCards)->Unit(benchmark::kMicrosecond);
+
+void BM_Headless_BackgroundAndTenCards(benchmark::State& state) {
+  Bench b(true, Scene::canvas);
+  b.game->add_screen(Screen{"rm_ten", {{"fondo", 512, 300, {}}}, {}});
+  Screen* s = b.game->find_screen("rm_ten");
+  for (int i = 0; i < 10; ++i) {
+    s->objects.push_back({"card", 132.0 + i * 90, 287.75, [i](Object& o) {
+                            o.subimage = i;
+                            o.xscale = o.yscale = 0.65;
+                            o.alpha = 0.9;
+                            o.animate = false;
+                          }});
+  }
+  b.game->goto_screen("rm_ten");
+  b.game->run_frame();
+  for (auto& o : b.game->objects()) {
+    if (o->is("card")) o->angle = 0;
+  }
+  b.game->find_kind("card");  // the update turns them; keep them straight as in the bare loop
+  b.game->add_kind(KindOf<Card>("card").sprite("spr_carta"));
+  for (auto _ : state) b.game->run_frame();
+}
+BENCHMARK(BM_Headless_BackgroundAndTenCards)->Unit(benchmark::kMicrosecond);
+
+// Process start to the first frame drawn, through the program itself.
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  const std::string cmd = std::string(TAROT_BENCH_PROGRAM) + " --headless --assets " + kAssets +
+                          " --script - >/dev/null 2>&1 <<'EOF'\nframes 1\nEOF";
+  for (auto _ : state) {
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("the program failed");
+  }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace tarot
+
+BENCHMARK_MAIN();
