@@ -1,0 +1,235 @@
+// Table files and CSV exchange.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+
+#include "table_store/table_store.h"
+
+namespace tarot {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() /
+          ("tarot_table_store_" + std::string(info->name()) + "_" + std::to_string(std::random_device()()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  void write(const std::string& name, const std::string& content) const {
+    std::ofstream(path(name), std::ios::binary) << content;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Every record of a table, as id then cells.
+  static std::vector<std::vector<Value>> rows(const TableStore& store, std::string_view table) {
+    std::vector<std::string> names = store.db_table_column_names(table);
+    std::string select;
+    for (const auto& n : names) select += (select.empty() ? "" : ",") + n;
+    Grid grid = store.db_record_find_values(table, select, nullptr, "", "", 0, 0);
+    std::vector<std::vector<Value>> out;
+    for (int r = 0; r < grid.height(); ++r) {
+      out.emplace_back();
+      for (int c = 0; c < grid.width(); ++c) out.back().push_back(grid.get(c, r));
+    }
+    return out;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(Files, ATableComesBackWithKindsIdsAndTypes) {
+  TableStore store;
+  store.db_table_create("cartas", "clave|string,peso|real,nota|string");
+  const double inf = std::numeric_limits<double>::infinity();
+  store.db_record_insert("cartas", {"7", 7.0, "Ñandú \"quoted\"\t\\"});
+  store.db_record_insert("cartas", {"gone", 1.0, ""});
+  store.db_record_insert("cartas", {"0.1", 0.1, "x"});
+  store.db_record_insert("cartas", {"inf", inf, "y"});
+  store.db_record_delete("cartas", 2);
+  ASSERT_TRUE(store.db_table_write("cartas", path("t.table"))) << store.last_error();
+  const std::string file = read("t.table");
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 4);
+  EXPECT_NE(file.back(), '\n');
+
+  TableStore back;
+  ASSERT_TRUE(back.db_table_read(path("t.table"))) << back.last_error();
+  EXPECT_EQ(back.db_table_column_names("cartas"), store.db_table_column_names("cartas"));
+  EXPECT_EQ(rows(back, "cartas"), rows(store, "cartas"));
+  EXPECT_EQ(back.db_record_get("cartas", 1, "clave"), Value("7"));
+  EXPECT_EQ(back.db_record_get("cartas", 1, "peso"), Value(7.0));
+  EXPECT_EQ(back.db_record_get("cartas", 2, "clave"), Value(-1.0));
+  EXPECT_EQ(back.db_record_get("cartas", 4, "peso"), Value(inf));
+  EXPECT_EQ(back.db_record_insert("cartas", {"8", "8", 8.0}), 5);
+  // The types came back: a number column still turns text into numbers.
+  EXPECT_EQ(back.db_record_get("cartas", 5, "peso"), Value(8.0));
+  EXPECT_EQ(back.db_record_get("cartas", 5, "nota"), Value("8"));
+}
+
+TEST_F(Files, AnEmptyTableKeepsItsColumns) {
+  TableStore store;
+  store.db_table_create("vacia", "a|string,b|real");
+  store.db_record_insert("vacia", {"x", 1.0});
+  store.db_table_clear("vacia");
+  ASSERT_TRUE(store.db_table_write("vacia", path("v.table")));
+  TableStore back;
+  ASSERT_TRUE(back.db_table_read(path("v.table")));
+  EXPECT_EQ(back.db_table_column_names("vacia"), (std::vector<std::string>{"id", "a", "b"}));
+  EXPECT_EQ(back.db_table_size("vacia"), 0u);
+  EXPECT_EQ(back.db_record_insert("vacia", {"y", 2.0}), 1);
+}
+
+TEST_F(Files, ReadingReplacesATableOfTheSameName) {
+  TableStore store;
+  store.db_table_create("t", "a|string");
+  store.db_record_insert("t", {"from file"});
+  ASSERT_TRUE(store.db_table_write("t", path("t.table")));
+  store.db_table_create("t", "other|real,more|string");
+  for (int i = 0; i < 3; ++i) store.db_record_insert("t", {1.0, "x"});
+  ASSERT_TRUE(store.db_table_read(path("t.table")));
+  EXPECT_EQ(store.db_table_column_names("t"), (std::vector<std::string>{"id", "a"}));
+  EXPECT_EQ(store.db_table_size("t"), 1u);
+  EXPECT_EQ(store.db_record_get("t", 1, "a"), Value("from file"));
+}
+
+TEST_F(Files, ADamagedFileChangesNothing) {
+  const std::string good_columns = R"({"id":0,"a":1})";
+  const std::string good_types = R"({"id":"real","a":"string"})";
+  auto file = [&](const std::string& columns, const std::string& cells, const std::string& index,
+                  const std::string& types) { return "t\n" + columns + "\n" + cells + "\n" + index + "\n" + types; };
+  const std::pair<std::string, std::string> cases[] = {
+      {"empty", ""},
+      {"short", "t\n{\"id\":0}\n[[]]\n[]"},
+      {"bad json", file(good_columns, "[[1],[\"x\"]", "[[1,0]]", good_types)},
+      {"no id column", file(R"({"a":0})", "[[1]]", "[[1,0]]", R"({"a":"real"})")},
+      {"column number out of range", file(R"({"id":0,"a":2})", R"([[1],["x"]])", "[[1,0]]", good_types)},
+      {"columns of different length", file(good_columns, R"([[1,2],["x"]])", "[[1,0],[2,1]]", good_types)},
+      {"a text in a number column", file(good_columns, R"([["1"],["x"]])", "[[1,0]]", good_types)},
+      {"a number in a text column", file(good_columns, R"([[1],[7]])", "[[1,0]]", good_types)},
+      {"missing type", file(good_columns, R"([[1],["x"]])", "[[1,0]]", R"({"id":"real"})")},
+      {"id not a number column", file(good_columns, R"([[1],["x"]])", "[[1,0]]", R"({"id":"string","a":"x"})")},
+      {"index points at the wrong row", file(good_columns, R"([[1,2],["x","y"]])", "[[1,1],[2,0]]", good_types)},
+      {"id issued twice", file(good_columns, R"([[1],["x"]])", "[[1,0],[1,-1]]", good_types)},
+      {"ids not dense", file(good_columns, R"([[3],["x"]])", "[[3,0]]", good_types)},
+      {"row without an id", file(good_columns, R"([[1,2],["x","y"]])", "[[1,0],[2,-1]]", good_types)},
+      {"trailing garbage", file(good_columns, R"([[1],["x"]])", "[[1,0]]", good_types + "\nmore")},
+      {"deep nesting", file(good_columns, std::string(100000, '[') + std::string(100000, ']'), "[]", good_types)},
+  };
+  for (const auto& [what, content] : cases) {
+    TableStore store;
+    store.db_table_create("t", "keep|string");
+    store.db_record_insert("t", {"kept"});
+    write("bad.table", content);
+    EXPECT_FALSE(store.db_table_read(path("bad.table"))) << what;
+    EXPECT_FALSE(store.last_error().empty()) << what;
+    EXPECT_EQ(store.db_table_column_names("t"), (std::vector<std::string>{"id", "keep"})) << what;
+    EXPECT_EQ(store.db_record_get("t", 1, "keep"), Value("kept")) << what;
+  }
+  TableStore store;
+  EXPECT_FALSE(store.db_table_read(path("missing.table")));
+  EXPECT_NE(store.last_error().find("missing.table"), std::string::npos);
+  EXPECT_FALSE(store.db_table_read(dir.string()));
+}
+
+TEST_F(Files, AFailedWriteKeepsTheOldFile) {
+  TableStore store;
+  store.db_table_create("t", "a|string");
+  store.db_record_insert("t", {"v1"});
+  ASSERT_TRUE(store.db_table_write("t", path("t.table")));
+  const std::string old = read("t.table");
+  store.db_record_insert("t", {"v2"});
+
+  fs::create_directory(path("t.table.tmp"));  // the sibling file cannot be made
+  EXPECT_FALSE(store.db_table_write("t", path("t.table")));
+  EXPECT_FALSE(store.db_table_to_csv("t", path("t.table"), ","));
+  EXPECT_FALSE(store.last_error().empty());
+  EXPECT_EQ(read("t.table"), old);
+
+  EXPECT_FALSE(store.db_table_write("t", path("no/such/dir/t.table")));
+  EXPECT_FALSE(store.db_table_write("nope", path("n.table")));
+  store.db_table_create("bad\nname", "a|string");
+  EXPECT_FALSE(store.db_table_write("bad\nname", path("n.table")));
+  store.db_record_insert("t", {"\xff not UTF-8"});
+  EXPECT_FALSE(store.db_table_write("t", path("t.table")));
+  EXPECT_EQ(read("t.table"), old);
+  EXPECT_FALSE(fs::exists(path("n.table")));
+}
+
+TEST_F(Files, CsvExportHasOneLinePerRecordAndNoHeader) {
+  TableStore store;
+  store.db_table_create("t", "a|string,b|real,c|string");
+  store.db_record_insert("t", {"x,y", 2.5, "say \"hi\""});
+  store.db_record_insert("t", {"p;q", 12.0, ""});
+  ASSERT_TRUE(store.db_table_to_csv("t", path("comma.csv"), ","));
+  EXPECT_EQ(read("comma.csv"), "1,\"x,y\",2.5,\"say \"\"hi\"\"\"\n2,p;q,12,\"\"\n");
+  ASSERT_TRUE(store.db_table_to_csv("t", path("semi.csv"), ";"));
+  EXPECT_EQ(read("semi.csv"), "1;x,y;2.5;\"say \"\"hi\"\"\"\n2;\"p;q\";12;\"\"\n");
+  store.db_table_clear("t");
+  ASSERT_TRUE(store.db_table_to_csv("t", path("empty.csv"), ","));
+  EXPECT_EQ(read("empty.csv"), "");
+}
+
+TEST_F(Files, ImportingAnExportShiftsTheValuesRight) {
+  TableStore store;
+  store.db_table_create("t", "a|string,b|real,c|string");
+  store.db_record_insert("t", {"x,y", 2.5, "z"});
+  store.db_record_insert("t", {"p", 12.0, "q"});
+  ASSERT_TRUE(store.db_table_to_csv("t", path("t.csv"), ";"));
+  ASSERT_TRUE(store.db_record_insert_csv("t", path("t.csv"), ';'));
+  ASSERT_EQ(store.db_table_size("t"), 4u);  // no record for the end of the file
+  EXPECT_EQ(store.db_record_get("t", 3, "a"), Value("1"));
+  EXPECT_EQ(store.db_record_get("t", 3, "b"), Value(0.0));  // "x,y" is not a number
+  EXPECT_EQ(store.db_record_get("t", 3, "c"), Value("2.5"));
+  EXPECT_EQ(store.db_record_get("t", 4, "a"), Value("2"));
+  EXPECT_EQ(store.db_record_get("t", 4, "b"), Value(0.0));
+  EXPECT_EQ(store.db_record_get("t", 4, "c"), Value("12"));
+}
+
+TEST_F(Files, ImportTakesEachNonEmptyLineAsARecord) {
+  write("in.csv", "clave,peso\r\n\n7,\"1,5\"\nsolo\n\r\nlast,3");
+  TableStore store;
+  store.db_table_create("t", "clave|string,peso|real,extra|string");
+  ASSERT_TRUE(store.db_record_insert_csv("t", path("in.csv"), ','));
+  const std::vector<std::vector<Value>> expected = {
+      {1.0, "clave", 0.0, ""}, {2.0, "7", 0.0, ""}, {3.0, "solo", 0.0, ""}, {4.0, "last", 3.0, ""}};
+  EXPECT_EQ(rows(store, "t"), expected);
+}
+
+TEST_F(Files, ImportIntoOneColumnStoresWholeLines) {
+  write("in.csv", "a,\"b\"\nc;\"d;e\"\n");
+  TableStore store;
+  store.db_table_create("t", "texto|string");
+  ASSERT_TRUE(store.db_record_insert_csv("t", path("in.csv"), ','));
+  ASSERT_TRUE(store.db_record_insert_csv("t", path("in.csv"), ';'));
+  // Split at ";" and joined again with ",": the fields come back quoted where needed.
+  const std::vector<Value> expected = {"a,\"b\"", "c;\"d;e\"", "\"a,\"\"b\"\"\"", "c,d;e"};
+  for (int id = 1; id <= 4; ++id) EXPECT_EQ(store.db_record_get("t", id, "texto"), expected[id - 1]) << id;
+}
+
+TEST_F(Files, ImportFailsWholeWhenItCannotRead) {
+  TableStore store;
+  store.db_table_create("t", "a|string");
+  EXPECT_FALSE(store.db_record_insert_csv("t", path("missing.csv"), ','));
+  write("in.csv", "x\n");
+  EXPECT_FALSE(store.db_record_insert_csv("nope", path("in.csv"), ','));
+  EXPECT_EQ(store.db_table_size("t"), 0u);
+  EXPECT_FALSE(store.last_error().empty());
+}
+
+}  // namespace
+}  // namespace tarot
