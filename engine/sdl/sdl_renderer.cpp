@@ -32,6 +32,11 @@ struct SdlRenderer::Impl {
   // In a window, frames are drawn into this 1024 x 600 target and then scaled to
   // the window, letterboxed; the target is also what screenshots read.
   TexturePtr screen;
+  // Pixels per screen pixel of the screen target and of canvases. A window draws
+  // at twice the screen's size, as the pictures are made, so that it stays sharp
+  // when the window (or a phone's screen) is larger than 1024 x 600; headless
+  // draws at 1, exactly the screen.
+  int density = 1;
   bool ttf_started = false;
 
   struct Sheet {
@@ -39,7 +44,8 @@ struct SdlRenderer::Impl {
     int w, h;
   };
   std::vector<Sheet> sheets{};  // handle = index + 1
-  std::vector<TTF_Font*> fonts;
+  std::vector<TTF_Font*> fonts;       // measured at the screen's size
+  std::vector<TTF_Font*> raster_fonts;  // rasterised at `density` times that size
   struct Canvas {
     TexturePtr tex;
     int w, h;
@@ -60,6 +66,9 @@ struct SdlRenderer::Impl {
     lines.clear();
     canvases.clear();
     sheets.clear();
+    for (TTF_Font* f : raster_fonts) {
+      if (std::find(fonts.begin(), fonts.end(), f) == fonts.end()) TTF_CloseFont(f);
+    }
     for (TTF_Font* f : fonts) TTF_CloseFont(f);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
@@ -69,6 +78,12 @@ struct SdlRenderer::Impl {
 
   SDL_Texture* screen_target() const { return screen.get(); }
 
+  // Directs drawing to `tex` (or the screen) in screen pixels.
+  void target(SDL_Texture* tex) {
+    SDL_SetRenderTarget(renderer, tex ? tex : screen_target());
+    if (density != 1) SDL_RenderSetScale(renderer, static_cast<float>(density), static_cast<float>(density));
+  }
+
   TTF_Font* font(FontHandle h) const { return h > 0 && h <= static_cast<int>(fonts.size()) ? fonts[h - 1] : nullptr; }
   Canvas* canvas(CanvasHandle h) {
     return h > 0 && h <= static_cast<int>(canvases.size()) ? &canvases[h - 1] : nullptr;
@@ -76,7 +91,7 @@ struct SdlRenderer::Impl {
 
   // The rasterised line, white on transparent; colour and opacity are applied as modulation.
   Line* line(FontHandle fh, std::string_view text) {
-    TTF_Font* f = font(fh);
+    TTF_Font* f = fh > 0 && fh <= static_cast<int>(raster_fonts.size()) ? raster_fonts[fh - 1] : nullptr;
     if (!f || text.empty()) return nullptr;
     line_key.assign(reinterpret_cast<const char*>(&fh), sizeof fh);
     line_key.append(text);
@@ -141,7 +156,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
   }
   SDL_RenderSetLogicalSize(impl->renderer, kW, kH);
   SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
-  impl->screen.reset(SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH));
+  impl->density = 2;
+  impl->screen.reset(SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       kW * impl->density, kH * impl->density));
   if (!impl->screen) {
     error = std::string("cannot create the screen target: ") + SDL_GetError();
     return nullptr;
@@ -153,10 +170,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
 SDL_Window* SdlRenderer::window() const { return impl_->window; }
 
 void SdlRenderer::window_to_screen(int wx, int wy, double& x, double& y) const {
-  float lx = 0, ly = 0;
-  SDL_RenderWindowToLogical(impl_->renderer, wx, wy, &lx, &ly);
-  x = lx;
-  y = ly;
+  // The screen is scaled to fit the window and centred, letterboxed.
+  int ww = kW, wh = kH;
+  if (impl_->window) SDL_GetWindowSize(impl_->window, &ww, &wh);
+  double scale = std::min(static_cast<double>(ww) / kW, static_cast<double>(wh) / kH);
+  if (scale <= 0) scale = 1;
+  x = (wx - (ww - kW * scale) / 2) / scale;
+  y = (wy - (wh - kH * scale) / 2) / scale;
 }
 
 std::size_t SdlRenderer::cached_lines() const { return impl_->lines.size(); }
@@ -214,7 +234,18 @@ FontHandle SdlRenderer::load_font(const std::string& path, int size, std::string
     return 0;
   }
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  TTF_Font* raster = f;
+  if (impl_->density != 1) {
+    raster = TTF_OpenFont(path.c_str(), size * impl_->density);
+    if (!raster) {
+      error = path + ": " + TTF_GetError();
+      TTF_CloseFont(f);
+      return 0;
+    }
+    TTF_SetFontHinting(raster, TTF_HINTING_LIGHT);
+  }
   impl_->fonts.push_back(f);
+  impl_->raster_fonts.push_back(raster);
   return static_cast<FontHandle>(impl_->fonts.size());
 }
 
@@ -237,7 +268,7 @@ void SdlRenderer::draw_text_line(FontHandle fh, std::string_view text, double x,
   if (alpha <= 0 || xscale == 0 || yscale == 0) return;
   Impl::Line* line = impl_->line(fh, text);
   if (!line) return;
-  double w = line->w * xscale, h = line->h * yscale;
+  double w = line->w * xscale / impl_->density, h = line->h * yscale / impl_->density;
   SDL_FRect dst{static_cast<float>(std::min(x, x + w)), static_cast<float>(std::min(y, y + h)),
                 static_cast<float>(std::fabs(w)), static_cast<float>(std::fabs(h))};
   SDL_Texture* tex = line->tex.get();
@@ -255,7 +286,8 @@ void SdlRenderer::draw_text_line(FontHandle fh, std::string_view text, double x,
 // --- canvases ----------------------------------------------------------------------
 
 CanvasHandle SdlRenderer::create_canvas(int w, int h) {
-  TexturePtr tex(SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+  TexturePtr tex(SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   w * impl_->density, h * impl_->density));
   if (!tex) return 0;
   SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
   // Reuse a freed slot, so that a canvas re-created every time it is lost does not grow the table.
@@ -278,13 +310,13 @@ bool SdlRenderer::canvas_alive(CanvasHandle c) const {
 }
 
 void SdlRenderer::lose_canvases() {
-  SDL_SetRenderTarget(impl_->renderer, impl_->screen_target());
+  impl_->target(nullptr);
   for (Impl::Canvas& c : impl_->canvases) c.tex.reset();
 }
 
 void SdlRenderer::set_target(CanvasHandle c) {
   Impl::Canvas* cv = impl_->canvas(c);
-  SDL_SetRenderTarget(impl_->renderer, cv && cv->tex ? cv->tex.get() : impl_->screen_target());
+  impl_->target(cv && cv->tex ? cv->tex.get() : nullptr);
 }
 
 void SdlRenderer::clear_target(Color color, double alpha) {
@@ -306,7 +338,7 @@ void SdlRenderer::draw_canvas(CanvasHandle c, double x, double y, double alpha) 
 
 void SdlRenderer::begin_frame(Color bg) {
   ++impl_->frame;
-  SDL_SetRenderTarget(impl_->renderer, impl_->screen_target());
+  impl_->target(nullptr);
   SDL_SetRenderDrawColor(impl_->renderer, (bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF, 255);
   SDL_RenderClear(impl_->renderer);
 }
@@ -331,14 +363,20 @@ bool SdlRenderer::screenshot(const std::string& path, std::string& error) {
   SDL_Surface* shot = impl_->surface;
   bool owned = false;
   if (!shot) {
+    const int d = impl_->density;
+    SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, kW * d, kH * d, 32, SDL_PIXELFORMAT_ARGB8888);
     shot = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!shot) {
+    if (!full || !shot) {
       error = SDL_GetError();
+      SDL_FreeSurface(full);
+      SDL_FreeSurface(shot);
       return false;
     }
     owned = true;
     SDL_SetRenderTarget(impl_->renderer, impl_->screen_target());
-    SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+    SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, full->pixels, full->pitch);
+    SDL_SoftStretchLinear(full, nullptr, shot, nullptr);
+    SDL_FreeSurface(full);
   }
   // Written beside the target and renamed, so an existing file is replaced only by a whole one.
   std::string tmp = path + ".part";
