@@ -123,7 +123,7 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
     json cells = json::array();
     for (const auto& column : t.cells->columns) {
       json cells_of_column = json::array();
-      for (const Value& cell : column) cells_of_column.push_back(cell_to_json(cell));
+      for (std::size_t r = 0; r < column.size(); ++r) cells_of_column.push_back(cell_to_json(column[r]));
       cells.push_back(std::move(cells_of_column));
     }
     content += cells.dump();
@@ -213,7 +213,7 @@ bool TableStore::db_table_read(const std::string& path) {
   for (std::size_t c = 0; c < width; ++c) {
     const json& column = cell_json[c];
     if (!column.is_array() || column.size() != cells.height) return fail("line 3: columns differ in length");
-    cells.columns[c].reserve(cells.height);
+
     for (const json& j : column) {
       Value cell;
       if (!cell_from_json(j, cell) || std::holds_alternative<double>(cell) != types.is_number[c]) {

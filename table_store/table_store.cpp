@@ -27,6 +27,17 @@ Value to_kind(const Value& value, bool number_column) {
   return value_to_text(value);
 }
 
+template <typename Column>
+void append_as_kind(Column& column, const Value& value, bool number_column) {
+  if (!number_column) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      column.emplace_back(std::in_place_type<std::string>, *text);
+      return;
+    }
+  }
+  column.push_back(to_kind(value, number_column));
+}
+
 Value field_to_kind(std::string&& field, bool number_column) {
   if (number_column) return text_to_number(field);
   return std::move(field);
@@ -54,24 +65,43 @@ int compare_for_sort(const Value& a, const Value& b) {
 }
 
 // Index of the first row in `column` holding `value`, or -1.
-std::int64_t first_row_with(const std::vector<Value>& column, const Value& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) {
-    const std::string_view wanted = *text;
-    for (std::size_t r = 0; r < column.size(); ++r) {
-      const auto* cell = std::get_if<std::string>(&column[r]);
-      if (cell && std::string_view(*cell) == wanted) return static_cast<std::int64_t>(r);
+// Calls `visit(cell, row)` for the cells from row 0 down while it answers true.
+template <typename Column, typename Visit>
+void scan(const Column& column, Visit visit) {
+  std::size_t row = 0;
+  for (const std::vector<Value>& block : column.blocks()) {
+    for (const Value& cell : block) {
+      if (!visit(cell, row)) return;
+      ++row;
     }
-    return -1;
   }
-  const double wanted = std::get<double>(value);
-  for (std::size_t r = 0; r < column.size(); ++r) {
-    const auto* cell = std::get_if<double>(&column[r]);
-    if (cell && *cell == wanted) return static_cast<std::int64_t>(r);
-  }
-  return -1;
 }
 
-double id_of_row(const std::vector<Value>& id_column, std::size_t row) {
+template <typename Column>
+std::int64_t first_row_with(const Column& column, const Value& value) {
+  std::int64_t found = -1;
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    const std::string_view wanted = *text;
+    scan(column, [&](const Value& cell, std::size_t row) {
+      const auto* cell_text = std::get_if<std::string>(&cell);
+      if (!cell_text || std::string_view(*cell_text) != wanted) return true;
+      found = static_cast<std::int64_t>(row);
+      return false;
+    });
+  } else {
+    const double wanted = std::get<double>(value);
+    scan(column, [&](const Value& cell, std::size_t row) {
+      const auto* number = std::get_if<double>(&cell);
+      if (!number || *number != wanted) return true;
+      found = static_cast<std::int64_t>(row);
+      return false;
+    });
+  }
+  return found;
+}
+
+template <typename Column>
+double id_of_row(const Column& id_column, std::size_t row) {
   const auto* id = std::get_if<double>(&id_column[row]);
   return id ? *id : -1;
 }
@@ -79,27 +109,26 @@ double id_of_row(const std::vector<Value>& id_column, std::size_t row) {
 }  // namespace
 
 TableStore::TableRefs TableStore::find_table(std::string_view table) {
+  if (last_table_.refs && last_table_.name == table) return last_table_.refs;
   TableRefs refs;
   refs.cells = find_in(_db_tables, table);
   if (!refs.cells) return refs;
   refs.columns = find_in(_db_column_names, table);
   refs.types = find_in(_db_types, table);
   refs.index = find_in(_db_indexes, table);
+  last_table_.name.assign(table);
+  last_table_.refs = refs;
   return refs;
 }
 
 TableStore::ConstTableRefs TableStore::find_table(std::string_view table) const {
-  ConstTableRefs refs;
-  refs.cells = find_in(_db_tables, table);
-  if (!refs.cells) return refs;
-  refs.columns = find_in(_db_column_names, table);
-  refs.types = find_in(_db_types, table);
-  refs.index = find_in(_db_indexes, table);
-  return refs;
+  TableRefs refs = const_cast<TableStore*>(this)->find_table(table);
+  return ConstTableRefs{refs.cells, refs.columns, refs.types, refs.index};
 }
 
 void TableStore::register_table(std::string_view table, Cells cells, ColumnMap columns, TypeMap types,
                                 IdIndex index) {
+  last_table_.refs = TableRefs();
   std::string name(table);
   _db_tables.insert_or_assign(name, std::move(cells));
   _db_column_names.insert_or_assign(name, std::move(columns));
@@ -113,6 +142,22 @@ void TableStore::reindex_from(const Cells& cells, IdIndex& index, std::size_t fi
     double id = id_of_row(ids, r);
     if (id >= 1 && id <= static_cast<double>(index.size())) index[static_cast<std::size_t>(id) - 1] = r;
   }
+}
+
+void TableStore::Column::erase(std::size_t row) {
+  if (row >= size_) return;
+  std::size_t b = row >> kShift;
+  auto& first = blocks_[b];
+  std::move(first.begin() + static_cast<std::ptrdiff_t>((row & (kBlock - 1)) + 1), first.end(),
+            first.begin() + static_cast<std::ptrdiff_t>(row & (kBlock - 1)));
+  // Each later block hands its first cell to the end of the block before it.
+  for (++b; b < blocks_.size(); ++b) {
+    blocks_[b - 1].back() = std::move(blocks_[b].front());
+    std::move(blocks_[b].begin() + 1, blocks_[b].end(), blocks_[b].begin());
+  }
+  blocks_.back().pop_back();
+  if (blocks_.back().empty()) blocks_.pop_back();
+  --size_;
 }
 
 void TableStore::db_init() { db_free(); }
@@ -141,6 +186,7 @@ void TableStore::db_table_create(std::string_view table, std::string_view column
 bool TableStore::db_table_exists(std::string_view table) const { return _db_tables.find(table) != _db_tables.end(); }
 
 void TableStore::db_table_delete(std::string_view table) {
+  last_table_.refs = TableRefs();
   auto erase = [table](auto& registry) {
     auto it = registry.find(table);
     if (it != registry.end()) registry.erase(it);
@@ -162,7 +208,7 @@ double TableStore::db_record_insert(std::string_view table, const std::vector<Va
 
   cells.columns[0].emplace_back(id);
   if (values.size() == width - 1) {
-    for (std::size_t n = 1; n < width; ++n) cells.columns[n].push_back(to_kind(values[n - 1], is_number[n]));
+    for (std::size_t n = 1; n < width; ++n) append_as_kind(cells.columns[n], values[n - 1], is_number[n]);
   } else {
     std::vector<std::string> fields = csv_parse_line(line_of(values), ',');
     for (std::size_t n = 1; n < width; ++n) {
@@ -226,7 +272,7 @@ Grid TableStore::db_record_find_values(std::string_view table, std::string_view 
   }
 
   std::vector<std::string> args;
-  const std::vector<Value>* cond_column = nullptr;
+  const Column* cond_column = nullptr;
   if (cond_script) {
     args = string_parse(cond_args, "|", false);
     if (args.empty()) return Grid();
@@ -236,7 +282,7 @@ Grid TableStore::db_record_find_values(std::string_view table, std::string_view 
     args.erase(args.begin());
   }
 
-  const std::vector<Value>* sort_column = nullptr;
+  const Column* sort_column = nullptr;
   bool ascending = false;
   if (!sort.empty()) {
     std::vector<std::string> words = string_parse(sort, " ", false);
@@ -252,40 +298,48 @@ Grid TableStore::db_record_find_values(std::string_view table, std::string_view 
   double most = limit > 0 ? std::ceil(limit) : 0;
 
   std::vector<std::size_t> rows;
-  const std::size_t height = t.cells->height;
-  for (std::size_t r = 0; r < height; ++r) {
-    if (cond_column && !cond_script((*cond_column)[r], args)) continue;
+  std::vector<std::pair<const Value*, std::size_t>> keyed;  // sort value and row, when sorting
+  auto note = [&](std::size_t r) {
     if (sort_column) {
-      rows.push_back(r);
+      keyed.emplace_back(&(*sort_column)[r], r);
     } else if (skip > 0) {
       skip -= 1;
     } else {
       rows.push_back(r);
-      if (most > 0 && static_cast<double>(rows.size()) >= most) break;
+      if (most > 0 && static_cast<double>(rows.size()) >= most) return false;
+    }
+    return true;
+  };
+  if (cond_column) {
+    scan(*cond_column, [&](const Value& cell, std::size_t r) { return !cond_script(cell, args) || note(r); });
+  } else {
+    for (std::size_t r = 0; r < t.cells->height && note(r); ++r) {
     }
   }
 
   std::size_t first = 0;
   std::size_t count = rows.size();
   if (sort_column) {
-    const double matches = static_cast<double>(rows.size());
+    const double matches = static_cast<double>(keyed.size());
     const double y1 = std::min(skip, matches);
     const double y2 = most > 0 ? std::min(skip + most - 1, matches - 1) : matches - 1;
     if (!(y2 - y1 + 1 > 0)) return Grid();
     first = static_cast<std::size_t>(y1);
     count = static_cast<std::size_t>(y2 - y1 + 1);
     // Ties broken by row number give the order a stable sort would.
-    const auto& key = *sort_column;
-    auto before = [&key, ascending](std::size_t a, std::size_t b) {
-      int c = compare_for_sort(key[a], key[b]);
+    auto before = [ascending](const auto& a, const auto& b) {
+      int c = compare_for_sort(*a.first, *b.first);
       if (c != 0) return ascending ? c < 0 : c > 0;
-      return a < b;
+      return a.second < b.second;
     };
-    if (first + count < rows.size()) {
-      std::partial_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(first + count), rows.end(), before);
+    if (first + count < keyed.size()) {
+      std::partial_sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(first + count), keyed.end(),
+                        before);
     } else {
-      std::sort(rows.begin(), rows.end(), before);
+      std::sort(keyed.begin(), keyed.end(), before);
     }
+    rows.reserve(keyed.size());
+    for (const auto& k : keyed) rows.push_back(k.second);
   }
 
   std::vector<Value> cells;
@@ -373,7 +427,7 @@ int TableStore::db_record_delete(std::string_view table, double id) {
   std::int64_t found = live_row(*t.index, id);
   if (found < 0) return -1;
   const auto row = static_cast<std::size_t>(found);
-  for (auto& column : t.cells->columns) column.erase(column.begin() + static_cast<std::ptrdiff_t>(row));
+  for (auto& column : t.cells->columns) column.erase(row);
   t.cells->height -= 1;
   (*t.index)[static_cast<std::size_t>(id) - 1] = -1;
   // Rows above the deleted one kept their numbers; only the later ones moved.
@@ -400,6 +454,7 @@ std::size_t TableStore::db_table_size(std::string_view table) const {
 }
 
 void TableStore::db_free() {
+  last_table_.refs = TableRefs();
   _db_tables.clear();
   _db_column_names.clear();
   _db_types.clear();

@@ -44,6 +44,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -276,9 +277,42 @@ class TableStore {
   template <typename T>
   using Registry = std::map<std::string, T, std::less<>>;
 
+  // The cells of one table column in row order, kept in blocks of kBlock cells so that
+  // appending never moves the cells already stored. Every block but the last is full.
+  class Column {
+   public:
+    static constexpr std::size_t kShift = 10;
+    static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+
+    std::size_t size() const { return size_; }
+    const Value& operator[](std::size_t row) const { return blocks_[row >> kShift][row & (kBlock - 1)]; }
+    Value& operator[](std::size_t row) { return blocks_[row >> kShift][row & (kBlock - 1)]; }
+    const std::vector<std::vector<Value>>& blocks() const { return blocks_; }
+
+    template <typename... Args>
+    void emplace_back(Args&&... args) {
+      if (blocks_.empty() || blocks_.back().size() == kBlock) {
+        blocks_.emplace_back();
+        if (blocks_.size() > 1) blocks_.back().reserve(kBlock);  // a small table stays small
+      }
+      blocks_.back().emplace_back(std::forward<Args>(args)...);
+      ++size_;
+    }
+    void push_back(Value value) { emplace_back(std::move(value)); }
+    // Removes the cell at `row`; the later cells move up by one.
+    void erase(std::size_t row);
+    void clear() {
+      blocks_.clear();
+      size_ = 0;
+    }
+
+   private:
+    std::vector<std::vector<Value>> blocks_;
+    std::size_t size_ = 0;
+  };
   // A table's cells, column by column: columns[c][r] is the cell of column c, row r.
   struct Cells {
-    std::vector<std::vector<Value>> columns;
+    std::vector<Column> columns;
     std::size_t height = 0;
   };
   // Column name to column number, and the names by column number.
@@ -318,6 +352,20 @@ class TableStore {
   Registry<TypeMap> _db_types;
   Registry<IdIndex> _db_indexes;
   mutable std::string last_error_;
+
+  // The entries of the table looked up last, since most calls name the same table as
+  // the one before. A copy of the store starts without it.
+  struct LastTable {
+    std::string name;
+    TableRefs refs;
+    LastTable() = default;
+    LastTable(const LastTable&) {}
+    LastTable& operator=(const LastTable&) {
+      refs = TableRefs();
+      return *this;
+    }
+  };
+  mutable LastTable last_table_;
 };
 
 }  // namespace tarot
