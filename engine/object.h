@@ -78,8 +78,10 @@ class KindOf {
     kind_.on_timer = [f = std::move(f)](Object& o, int t) { f(static_cast<F&>(o), t); };
     return *this;
   }
-  Kind build() && { return std::move(kind_); }
-  operator Kind() && { return std::move(kind_); }
+  // The builder is used as a temporary at the end of a chain of setters, which
+  // returns an lvalue reference, so both take the kind out of any builder.
+  Kind build() { return std::move(kind_); }
+  operator Kind() { return std::move(kind_); }
 
  private:
   static Handler wrap(std::function<void(F&)> f) {
