@@ -85,7 +85,10 @@ const std::vector<std::string>& AppHarness::log() const { return parts_->device-
 
 std::vector<nlohmann::json> AppHarness::objects(std::string_view kind) const {
   std::vector<nlohmann::json> out;
-  for (const auto& o : state()["objects"]) {
+  // Kept in a local: a range-for over a part of the temporary state would
+  // outlive it.
+  const nlohmann::json s = state();
+  for (const auto& o : s["objects"]) {
     if (o["kind"] == kind) out.push_back(o);
   }
   return out;
