@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/app_state.h"
 #include "table_store/table_store.h"
@@ -33,6 +34,8 @@ struct App {
 
   // The caption of `key` in the current language; "" when missing.
   std::string text(std::string_view key) const;
+  // Several captions read in one pass over the file, in the order of `keys`.
+  std::vector<std::string> texts(const std::vector<std::string>& keys) const;
 };
 
 // Registers every kind and screen of the app. The first screen is rm_splash,

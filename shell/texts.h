@@ -4,11 +4,14 @@
 // A value is one line of at most 190 bytes; a longer one goes on over further
 // lines indented by spaces, which are joined with one space. The two characters
 // \n inside a value mark a forced line break and are read as a line feed, which
-// the text drawing breaks at.
+// the text drawing breaks at; a continuation line right after a \n is joined
+// without the space, so the new line does not start with one. ';' and '#' start
+// comments in this format and never appear inside a value.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarot {
 
@@ -16,5 +19,10 @@ namespace tarot {
 // "" when the file, the section or the key is missing; there is no fallback to
 // another language.
 std::string read_text(const std::string& ini_path, std::string_view section, std::string_view key);
+
+// The values of several keys read in one pass over the file, in the order of
+// `keys`; "" for each one that is missing.
+std::vector<std::string> read_texts(const std::string& ini_path, std::string_view section,
+                                    const std::vector<std::string>& keys);
 
 }  // namespace tarot
