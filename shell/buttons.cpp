@@ -31,6 +31,7 @@ Kind button_kind(App& app, ButtonSpec spec) {
         } else if (!shared->label_key.empty()) {
           b.texto = app.text(shared->label_key);
         }
+        if (shared->created) shared->created(b);
       })
       .on_press([](Button& b) { b.subimage = 1; })
       .on_release([&app, shared](Button& b) {

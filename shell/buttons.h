@@ -29,7 +29,8 @@ struct ButtonSpec {
   bool click = true;                      // play snd_boton after the action
   bool draw_label = true;
   int depth = 0;
-  std::function<void(Button&)> action;
+  std::function<void(Button&)> action;   // on release, before the click sound
+  std::function<void(Button&)> created;  // after the common creation steps
 };
 
 // A kind with the common button behaviour.

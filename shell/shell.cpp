@@ -3,12 +3,18 @@
 
 #include "engine/game.h"
 #include "shell/app.h"
+#include "shell/layouts.h"
+#include "shell/shell_kinds.h"
 #include "shell/startup.h"
 #include "shell/texts.h"
 
 namespace tarot {
 
 std::string App::text(std::string_view key) const { return read_text(texts_path, state.idioma, key); }
+
+std::vector<std::string> App::texts(const std::vector<std::string>& keys) const {
+  return read_texts(texts_path, state.idioma, keys);
+}
 
 Settings build_settings() {
   return Settings{TAROT_AD_APP_KEY, TAROT_BANNER_PLACEMENT, TAROT_STORE_HOST, TAROT_COMPANION_STORE_URL,
@@ -18,15 +24,20 @@ Settings build_settings() {
 void register_shell(App& app) {
   Game& g = app.game;
   register_startup(app);
+  register_fondo(app);
+  register_navigation(app);
+  register_topic_heading(app);
+  register_menu_heading(app);
+  register_logo(app);
+  register_sound_switch(app);
+  register_store_links(app);
 
-  // The screens in screen order: the one after rm_splash is rm_main.
-  const std::vector<std::string> screens = {
-      "rm_splash", "rm_main", "rm_chooseyourquestion", "rm_tarotreading", "rm_selectonecard", "rm_cardselected",
-      "rm_cardoftheday", "rm_tarotwiki", "rm_fivecards_explain", "rm_theellipse_explain",
-      "rm_thecelticcross_explain", "rm_themirror_explain", "rm_themandala_explain", "rm_therelationship_explain",
-      "rm_fivecards", "rm_theelipse", "rm_thecelticcross", "rm_themirror", "rm_themandala", "rm_therelationship"};
-  for (const std::string& name : screens) g.add_screen(Screen{name, {}, {}});
-  g.find_screen("rm_splash")->objects.push_back(Placed{"control", 0, 0, {}});
+  for (const ScreenLayout& layout : screen_layouts()) {
+    Screen screen{std::string(layout.screen), {}, {}};
+    for (const LayoutEntry& e : layout.objects) screen.objects.push_back(Placed{std::string(e.kind), e.x, e.y, {}});
+    g.add_screen(std::move(screen));
+  }
+  install_ad_start_code(app);
 }
 
 }  // namespace tarot

@@ -1,0 +1,118 @@
+// The shell's buttons, all of the common button family (buttons.h): the four
+// main-menu buttons, the six topic buttons, the six spread buttons, the two ways
+// back to the main menu, the restart button and the close button. Each group is
+// a table; the kinds are made from it.
+#include <string>
+
+#include "engine/game.h"
+#include "shell/app.h"
+#include "shell/buttons.h"
+#include "shell/shell_kinds.h"
+
+namespace tarot {
+namespace {
+
+constexpr Color kWhite = 0xFFFFFF;
+
+struct MenuButton {
+  const char* kind;
+  const char* label_key;
+  const char* font;  // "" leaves the font in force
+  const char* screen;
+};
+constexpr MenuButton kMenuButtons[] = {
+    {"boton_chooseyourquestion", "chooseyourquestion", "font_default", "rm_chooseyourquestion"},
+    {"boton_tarotreading", "tarotreading", "font_default", "rm_tarotreading"},
+    {"boton_cardoftheday", "cardoftheday", "font_default", "rm_cardoftheday"},
+    {"boton_tarotwiki", "tarotwiki", "", "rm_tarotwiki"},
+};
+
+// The label key is the English topic word; the column is the catalogue's Spanish one.
+struct TopicButton {
+  const char* kind;
+  const char* label_key;
+  const char* column;
+};
+constexpr TopicButton kTopicButtons[] = {
+    {"boton_health", "health", "salud"},   {"boton_friendship", "friendship", "amistad"},
+    {"boton_money", "money", "dinero"},    {"boton_love", "love", "amor"},
+    {"boton_family", "family", "familia"}, {"boton_work", "work", "trabajo"},
+};
+
+struct SpreadButton {
+  const char* kind;
+  const char* label_key;
+  const char* screen;
+};
+constexpr SpreadButton kSpreadButtons[] = {
+    {"boton_fivecards", "fivecards", "rm_fivecards_explain"},
+    {"boton_theellipse", "theellipse", "rm_theellipse_explain"},
+    {"boton_thecelticcross", "thecelticcross", "rm_thecelticcross_explain"},
+    {"boton_themirror", "themirror", "rm_themirror_explain"},
+    {"boton_themandala", "themandala", "rm_themandala_explain"},
+    {"boton_therelationship", "therelationship", "rm_therelationship_explain"},
+};
+
+ButtonSpec spec_of(const char* kind, const char* sprite) {
+  ButtonSpec spec;
+  spec.kind = kind;
+  spec.sprite = sprite;
+  return spec;
+}
+
+}  // namespace
+
+void register_navigation(App& app) {
+  Game& g = app.game;
+  for (const MenuButton& m : kMenuButtons) {
+    ButtonSpec spec = spec_of(m.kind, "spr_boton_ancho");
+    spec.label_key = m.label_key;
+    spec.font = m.font;
+    spec.action = [&g, screen = std::string(m.screen)](Button&) { g.goto_screen(screen); };
+    g.add_kind(button_kind(app, std::move(spec)));
+  }
+  for (const TopicButton& t : kTopicButtons) {
+    ButtonSpec spec = spec_of(t.kind, "spr_boton_ancho");
+    spec.label_key = t.label_key;
+    spec.created = [key = std::string(t.label_key)](Button& b) { b.textoprediccion = key; };
+    spec.action = [&app, column = std::string(t.column)](Button& b) {
+      app.state.prediccion = column;
+      app.state.predicciontexto = b.texto;
+      app.game.goto_screen("rm_selectonecard");
+    };
+    g.add_kind(button_kind(app, std::move(spec)));
+  }
+  for (const SpreadButton& s : kSpreadButtons) {
+    ButtonSpec spec = spec_of(s.kind, "spr_boton_ancho");
+    spec.label_key = s.label_key;
+    spec.action = [&g, screen = std::string(s.screen)](Button&) { g.goto_screen(screen); };
+    g.add_kind(button_kind(app, std::move(spec)));
+  }
+
+  ButtonSpec menu = spec_of("boton_menu", "spr_boton_menu");
+  menu.draw_label = false;
+  menu.action = [&g](Button&) { g.goto_screen("rm_main"); };
+  g.add_kind(button_kind(app, std::move(menu)));
+
+  ButtonSpec home = spec_of("Home", "spr_home");
+  home.fixed_label = "Home";
+  home.label_color = kWhite;
+  home.click = false;
+  home.action = [&g](Button&) { g.goto_screen("rm_main"); };
+  g.add_kind(button_kind(app, std::move(home)));
+
+  ButtonSpec restart = spec_of("boton_restart", "spr_boton_restart");
+  restart.fixed_label = "RESET";
+  restart.label_color = kWhite;
+  restart.click = false;
+  restart.action = [&g](Button&) { g.restart_screen(); };
+  g.add_kind(button_kind(app, std::move(restart)));
+
+  // The end is asked for first; the click starts after it, just before the app ends.
+  ButtonSpec close = spec_of("boton_cerrar", "spr_boton_cerrar");
+  close.draw_label = false;
+  close.action = [&g](Button&) { g.end_app(); };
+  g.add_kind(button_kind(app, std::move(close)));
+}
+
+}  // namespace tarot
