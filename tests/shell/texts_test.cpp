@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/texts.h"
+
+namespace tarot {
+namespace {
+
+const std::string kShipped = TAROT_SOURCE_TEXTS;
+
+// The 74 keys: the single captions, then the introduction and position keys of
+// the six spreads, with each spread's card count.
+std::vector<std::string> all_keys() {
+  std::vector<std::string> keys = {"chooseyourquestion", "tarotreading", "cardoftheday", "tarotwiki", "yourprofile",
+                                   "health", "friendship", "money", "love", "family", "work", "selectonecard",
+                                   "continue"};
+  const std::pair<const char*, int> spreads[] = {{"fivecards", 5},  {"theellipse", 7}, {"thecelticcross", 10},
+                                                 {"themirror", 8},  {"themandala", 9}, {"therelationship", 10}};
+  for (const auto& [word, cards] : spreads) keys.push_back(word);
+  for (const auto& [word, cards] : spreads) keys.push_back(std::string(word) + "Meaning");
+  for (const auto& [word, cards] : spreads) {
+    for (int n = 1; n <= cards; ++n) keys.push_back(std::string(word) + "_tiempo" + std::to_string(n));
+  }
+  return keys;
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// Code points of a UTF-8 text; -1 for a byte that starts no valid sequence.
+std::vector<long> code_points(const std::string& s) {
+  std::vector<long> out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || (extra > 0 && i + static_cast<std::size_t>(extra) >= s.size())) {
+      out.push_back(-1);
+      ++i;
+      continue;
+    }
+    long cp = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += extra + 1;
+  }
+  return out;
+}
+
+TEST(ShippedTexts, BothSectionsHoldEveryKeyOnceAndNothingElse) {
+  const std::vector<std::string> expected = all_keys();
+  ASSERT_EQ(expected.size(), 74u);
+  std::map<std::string, std::vector<std::string>> keys_by_section;
+  std::string section;
+  for (const std::string& line : lines_of(kShipped)) {
+    if (line.empty() || line[0] == ';' || line[0] == ' ') continue;
+    if (line[0] == '[') {
+      section = line.substr(1, line.find(']') - 1);
+      keys_by_section[section];
+      continue;
+    }
+    keys_by_section[section].push_back(line.substr(0, line.find(" = ")));
+  }
+  ASSERT_EQ(keys_by_section.size(), 2u);
+  for (const char* lang : {"es", "en"}) {
+    const auto& keys = keys_by_section[lang];
+    EXPECT_EQ(std::multiset<std::string>(keys.begin(), keys.end()),
+              std::multiset<std::string>(expected.begin(), expected.end()))
+        << lang;
+    for (const std::string& key : expected) EXPECT_FALSE(read_text(kShipped, lang, key).empty()) << lang << " " << key;
+  }
+}
+
+TEST(ShippedTexts, EveryLineIsShortAndEveryCharacterDrawable) {
+  const std::set<long> allowed = {0xE1, 0xE9, 0xED, 0xF3, 0xFA, 0xFC, 0xF1, 0xC9, 0xAB, 0xBB,
+                                  0x2013, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026};
+  int n = 0;
+  for (const std::string& line : lines_of(kShipped)) {
+    ++n;
+    EXPECT_LE(line.size(), 190u) << "line " << n;
+    if (!line.empty() && line[0] == ';') continue;
+    for (long cp : code_points(line)) {
+      const bool ascii = cp >= 0x20 && cp < 0x7F && cp != '"' && cp != ';' && cp != '#';
+      EXPECT_TRUE(ascii || allowed.count(cp)) << "line " << n << ": U+" << std::hex << cp;
+    }
+  }
+}
+
+TEST(ShippedTexts, TheSpanishAndEnglishCaptionsDiffer) {
+  for (const std::string& key : all_keys()) {
+    EXPECT_NE(read_text(kShipped, "es", key), read_text(kShipped, "en", key)) << key;
+  }
+}
+
+TEST(ShippedTexts, IntroductionsBreakIntoParagraphsAndNothingElseDoes) {
+  for (const std::string& key : all_keys()) {
+    const std::string en = read_text(kShipped, "en", key), es = read_text(kShipped, "es", key);
+    const bool intro = key.ends_with("Meaning");
+    EXPECT_EQ(en.find('\n') != std::string::npos, intro) << key;
+    EXPECT_EQ(es.find('\n') != std::string::npos, intro) << key;
+    EXPECT_EQ(en.find("\\n"), std::string::npos) << key;
+    EXPECT_EQ(en.find("\n "), std::string::npos) << key;
+    EXPECT_EQ(es.find("\n "), std::string::npos) << key;
+  }
+}
+
+class TextsFile : public ::testing::Test {
+ protected:
+  void write(const std::string& content) {
+    path_ = (std::filesystem::temp_directory_path() /
+             ("textos_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini"))
+                .string();
+    std::ofstream(path_) << content;
+  }
+  void TearDown() override {
+    if (!path_.empty()) std::filesystem::remove(path_);
+  }
+  std::string path_;
+};
+
+TEST_F(TextsFile, MissingFileSectionOrKeyGivesEmptyWithNoFallback) {
+  write("[es]\nlove = Amor\n[en]\nlove = Love\nhealth = Health\n");
+  EXPECT_EQ(read_text(path_, "es", "love"), "Amor");
+  EXPECT_EQ(read_text(path_, "en", "love"), "Love");
+  EXPECT_EQ(read_text(path_, "es", "health"), "");  // only "en" has it
+  EXPECT_EQ(read_text(path_, "fr", "love"), "");
+  EXPECT_EQ(read_text(path_, "es", "Love"), "");
+  EXPECT_EQ(read_text(path_ + ".missing", "es", "love"), "");
+}
+
+TEST_F(TextsFile, LongValuesContinueOnIndentedLinesAndBreakAtTheMarker) {
+  write("[en]\n"
+        "intro = First part\n"
+        "  goes on here.\\n\n"
+        "  New line.\\n\\nAfter an empty line.\n"
+        "next = x\n"
+        "  y\n");
+  EXPECT_EQ(read_text(path_, "en", "intro"), "First part goes on here.\nNew line.\n\nAfter an empty line.");
+  EXPECT_EQ(read_text(path_, "en", "next"), "x y");
+}
+
+TEST_F(TextsFile, SeveralKeysInOnePassKeepTheirOrder) {
+  write("[en]\nb = B\na = A\n  a2\nb = second b is ignored\n[es]\na = Aes\n");
+  EXPECT_EQ(read_texts(path_, "en", {"a", "missing", "b"}), (std::vector<std::string>{"A a2", "", "B"}));
+  EXPECT_EQ(read_texts(path_ + ".missing", "en", {"a", "b"}), (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(TextsFile, TheEllipseKeysNeedTheDoubleL) {
+  write("[en]\ntheelipse = The ellipse\ntheelipseMeaning = About it\ntheelipse_tiempo1 = One\n");
+  for (const char* key : {"theellipse", "theellipseMeaning", "theellipse_tiempo1"}) {
+    EXPECT_EQ(read_text(path_, "en", key), "") << key;
+  }
+}
+
+}  // namespace
+}  // namespace tarot
