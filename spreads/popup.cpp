@@ -1,0 +1,148 @@
+#include "spreads/popup.h"
+
+#include "engine/numeric.h"
+
+namespace tarot {
+namespace {
+
+constexpr double kGrowStep = 0.05;
+constexpr double kTextFadeStep = 0.1;
+constexpr double kDragDeadZone = 3;
+constexpr double kDragStep = 5;
+constexpr double kArrowStep = 5;
+constexpr double kLineSpacing = 40;
+constexpr Color kTextColor = 0x404040;
+// The text area's top-left corner: centred on the panel at the screen's centre.
+constexpr double kTextLeft = 312, kTextTop = 100;
+
+// Drawn over the cards; the buttons over the panel.
+constexpr int kPanelDepth = -100;
+constexpr int kButtonDepth = -110;
+
+}  // namespace
+
+void Popup::write_fields(FieldWriter& w) const {
+  w.add("alfa_texto", alfa_texto)
+      .add("width", width)
+      .add("height", height)
+      .add_canvas("surface", game().canvas_exists(surface))
+      .add_ref("close_button", close_button)
+      .add_ref("scrollup", scrollup)
+      .add_ref("scrolldown", scrolldown);
+}
+
+void FlechaPopup::write_fields(FieldWriter& w) const { w.add("direccion", direccion).add("scrolling", scrolling); }
+
+void register_popup(App& app) {
+  Game& g = app.game;
+
+  g.add_kind(KindOf<Popup>(kPopupKind)
+                 .sprite("spr_popup")
+                 .depth(kPanelDepth)
+                 .on_create([&app](Popup& p) {
+                   Game& g = app.game;
+                   p.animate = false;
+                   p.xscale = p.yscale = 0;
+                   p.alfa_texto = 0;
+                   p.width = p.height = 400;
+                   p.surface = g.canvas_create(static_cast<int>(p.width), static_cast<int>(p.height));
+                   app.state.firstPosY = 0;
+                   app.state.scroll = 0;
+                   if (Object* close = g.create(kPopupCloseKind, p.x + 300, p.y - 200)) p.close_button = close->id();
+                   if (auto* up = g.create_as<FlechaPopup>(kPopupArrowKind, p.x + 300, p.y - 50)) {
+                     up->angle = 180;
+                     up->direccion = -kArrowStep;
+                     p.scrollup = up->id();
+                   }
+                   if (auto* down = g.create_as<FlechaPopup>(kPopupArrowKind, p.x + 300, p.y + 50)) {
+                     down->direccion = kArrowStep;
+                     p.scrolldown = down->id();
+                   }
+                 })
+                 .on_update([&app](Popup& p) {
+                   Game& g = app.game;
+                   AppState& s = app.state;
+                   if (below(p.xscale, 1)) {
+                     p.xscale += kGrowStep;
+                     p.yscale += kGrowStep;
+                   }
+                   if (nearly_equal(p.xscale, 1) && below(p.alfa_texto, 1)) p.alfa_texto += kTextFadeStep;
+                   // The drag compares the finger with where it went down, which
+                   // stays put: the text moves 5 pixels a frame while the finger is
+                   // more than 3 pixels away, in the direction it moved.
+                   const TouchState& t = g.touch();
+                   if (t.pressed) s.firstPosY = t.y;
+                   if (t.held && g.point_on(p, t.x, t.y)) {
+                     if (t.y > s.firstPosY + kDragDeadZone) {
+                       s.scroll += kDragStep;
+                     } else if (t.y < s.firstPosY - kDragDeadZone) {
+                       s.scroll -= kDragStep;
+                     }
+                   }
+                   if (!g.canvas_exists(p.surface)) {
+                     p.surface = g.canvas_create(static_cast<int>(p.width), static_cast<int>(p.height));
+                   }
+                 })
+                 .on_draw([&app](Popup& p) {
+                   Game& g = app.game;
+                   g.draw_sprite(p.sprite, p.subimage, p.x, p.y, p.xscale, p.yscale, p.angle, 1);
+                   g.set_alpha(p.alfa_texto);
+                   if (nearly_equal(p.xscale, 1)) {
+                     g.canvas_target(p.surface);
+                     g.canvas_clear(kTextColor, 0);
+                     // The body font of the spread screens, which the introduction's
+                     // parchment has left in force; named here so that a spread
+                     // screen reached any other way reads the same.
+                     g.set_font("font_default_detail");
+                     g.set_color(kTextColor);
+                     g.set_halign(HAlign::left);
+                     g.set_valign(VAlign::top);
+                     g.draw_text_ext(0, app.state.scroll, app.state.textopopup, kLineSpacing, p.width);
+                     g.canvas_target(0);
+                   }
+                   g.canvas_draw(p.surface, kTextLeft, kTextTop);
+                   g.set_alpha(1);
+                 })
+                 .on_destroy([&app](Popup& p) {
+                   app.game.canvas_free(p.surface);
+                   p.surface = 0;
+                 }));
+
+  g.add_kind(KindOf<FlechaPopup>(kPopupArrowKind)
+                 .sprite("spr_popup_flecha_abajo")
+                 .depth(kButtonDepth)
+                 .on_create([](FlechaPopup& f) {
+                   f.animate = false;
+                   f.subimage = 0;
+                   f.direccion = 0;
+                   f.scrolling = 0;
+                 })
+                 .on_press([](FlechaPopup& f) {
+                   f.scrolling = 1;
+                   f.subimage = 1;
+                 })
+                 .on_release([](FlechaPopup& f) {
+                   f.scrolling = 0;
+                   f.subimage = 0;
+                 })
+                 .on_update([&app](FlechaPopup& f) {
+                   if (nearly_equal(f.scrolling, 1)) app.state.scroll += f.direccion;
+                 }));
+
+  g.add_kind(KindOf<ClosePopup>(kPopupCloseKind)
+                 .sprite("spr_close_popup")
+                 .depth(kButtonDepth)
+                 .on_create([](ClosePopup& c) {
+                   c.animate = false;
+                   c.subimage = 0;
+                 })
+                 .on_press([](ClosePopup& c) { c.subimage = 1; })
+                 .on_release([&app](ClosePopup& c) {
+                   Game& g = app.game;
+                   for (Object* o : g.all(kPopupKind)) g.destroy(*o);
+                   for (Object* o : g.all(kPopupArrowKind)) g.destroy(*o);
+                   g.destroy(c);
+                 }));
+}
+
+}  // namespace tarot

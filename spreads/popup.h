@@ -1,0 +1,39 @@
+// The card popup: a panel that grows open over a spread and shows `textopopup`
+// in a 400 x 400 text area, with two scroll arrows and a close button. The
+// panel creates its buttons; the close button removes all three at once.
+#pragma once
+
+#include "engine/game.h"
+#include "shell/app.h"
+
+namespace tarot {
+
+inline constexpr const char* kPopupKind = "popup";
+inline constexpr const char* kPopupArrowKind = "flecha_popup";
+inline constexpr const char* kPopupCloseKind = "close_popup";
+
+class Popup : public Object {
+ public:
+  double alfa_texto = 0;  // the text's opacity
+  double width = 400, height = 400;
+  CanvasHandle surface = 0;
+  ObjectId close_button = kNoObject;
+  ObjectId scrollup = kNoObject;
+  ObjectId scrolldown = kNoObject;
+
+  void write_fields(FieldWriter& w) const override;
+};
+
+class FlechaPopup : public Object {
+ public:
+  double direccion = 0;  // added to `scroll` on each frame while held
+  double scrolling = 0;  // 1 from a press on the arrow until a release over it
+
+  void write_fields(FieldWriter& w) const override;
+};
+
+class ClosePopup : public Object {};
+
+void register_popup(App& app);
+
+}  // namespace tarot

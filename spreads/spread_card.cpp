@@ -1,0 +1,111 @@
+#include "spreads/spread_card.h"
+
+#include <cmath>
+#include <numbers>
+#include <variant>
+
+#include "catalogue/catalogue.h"
+#include "engine/numeric.h"
+#include "spreads/popup.h"
+#include "spreads/spread_controller.h"
+
+namespace tarot {
+namespace {
+
+constexpr double kFaceScale = 0.65;
+constexpr double kFadeStep = 0.02;
+constexpr double kFlipStep = 2;    // degrees per update
+constexpr double kFlipEnd = 180;
+constexpr double kTapScale = 0.6;  // a face answers taps once it is this wide again
+
+std::string as_text(const Value& v) {
+  const std::string* s = std::get_if<std::string>(&v);
+  return s ? *s : std::string();
+}
+
+// The face's tap: look the card up and, while no popup is open, open one.
+void open_popup(App& app, SpreadCard& c) {
+  if (!at_least(c.xscale, kTapScale)) return;
+  const int key = static_cast<int>(c.subimage);
+  c.tabla = key <= 22 ? "arcanosMayores_" : "arcanosMenores_";
+  const std::string table = c.tabla + app.state.idioma;
+  c.carta_id = app.store.db_record_find_first(table, "clave", key_text(key));
+  c.nombre_carta = as_text(app.store.db_record_get(table, c.carta_id, "nombre"));
+  c.parrafo_carta = as_text(app.store.db_record_get(table, c.carta_id, "descripcion"));
+  Game& g = app.game;
+  if (g.count(kPopupKind) > 0) return;
+  app.state.textopopup = popup_text(c.nombre_carta, c.tiempo_prediccion, c.parrafo_carta);
+  g.create(kPopupKind, kScreenWidth / 2.0, kScreenHeight / 2.0);
+}
+
+}  // namespace
+
+void SpreadCard::write_fields(FieldWriter& w) const {
+  w.add("cambiar_alpha", cambiar_alpha)
+      .add("time", time)
+      .add("numero_carta", numero_carta)
+      .add("tiempo_prediccion", tiempo_prediccion)
+      .add("tabla", tabla)
+      .add("carta_id", carta_id)
+      .add("nombre_carta", nombre_carta)
+      .add("parrafo_carta", parrafo_carta);
+}
+
+std::string popup_text(const std::string& nombre, const std::string& tiempo, const std::string& parrafo) {
+  static const std::string rule = "____________________";
+  return nombre + "\r\n" + rule + "\r\n\r\n" + tiempo + "\r\n" + rule + "\r\n" + parrafo;
+}
+
+Kind card_back_kind(App& app, const SpreadDef& spread) {
+  const SpreadDef* s = &spread;
+  return KindOf<SpreadCard>(spread.back_kind())
+      .sprite("spr_carta")
+      .on_create([s](SpreadCard& c) {
+        c.animate = false;
+        c.subimage = 0;  // the card back
+        c.cambiar_alpha = 0;
+        if (s->back_sets_scale) c.xscale = c.yscale = kFaceScale;
+      })
+      .on_update([](SpreadCard& c) {
+        if (nearly_equal(c.cambiar_alpha, 1) && below(c.alpha, 1)) c.alpha += kFadeStep;
+      })
+      .on_release([&app, s](SpreadCard& c) {
+        // The gate: no back turns before the spread's last card is fully visible.
+        auto* control = dynamic_cast<SpreadController*>(app.game.first(s->controller_kind()));
+        if (!control) return;
+        const Object* gate = app.game.find(control->carta.at(static_cast<std::size_t>(s->gate() - 1)));
+        if (gate && at_least(gate->alpha, 1)) app.game.change_kind(c, s->face_kind());
+      });
+}
+
+Kind card_face_kind(App& app, const SpreadDef& spread) {
+  KindOf<SpreadCard> kind(spread.face_kind());
+  kind.sprite("spr_carta")
+      .on_create([](SpreadCard& c) {
+        c.animate = false;
+        c.xscale = c.yscale = kFaceScale;
+        c.time = 0;
+        c.numero_carta = 0;
+      })
+      .on_update([](SpreadCard& c) {
+        // The back narrows to nothing, then the card's own picture widens again;
+        // a negative scale draws the picture mirrored.
+        if (below(c.time, kFlipEnd)) {
+          c.xscale = -kFaceScale * std::cos(c.time * std::numbers::pi / 180.0);
+          c.time += kFlipStep;
+        }
+        c.subimage = above(c.xscale, 0) ? c.numero_carta : 0;
+      })
+      .on_end_update([](SpreadCard& c) {
+        if (above(c.xscale, kFaceScale)) c.xscale = kFaceScale;
+      });
+  // Every face but the mandala's answers the release, like every other tap of the app.
+  if (spread.face_opens == FaceOpens::on_press) {
+    kind.on_press([&app](SpreadCard& c) { open_popup(app, c); });
+  } else {
+    kind.on_release([&app](SpreadCard& c) { open_popup(app, c); });
+  }
+  return std::move(kind).build();
+}
+
+}  // namespace tarot

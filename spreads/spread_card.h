@@ -1,0 +1,35 @@
+// A card of a spread: first a back that fades in, then, turned in place, a face
+// that flips over and opens the card popup. Back and face are two kinds of this
+// one family, so that turning keeps the object, its place and its fields.
+#pragma once
+
+#include <string>
+
+#include "engine/game.h"
+#include "shell/app.h"
+#include "spreads/spread_table.h"
+
+namespace tarot {
+
+class SpreadCard : public Object {
+ public:
+  double cambiar_alpha = 0;  // 1 once the controller has started the fade-in
+  double time = 0;           // flip angle in degrees, 0 to 180
+  double numero_carta = 0;   // the card key, handed over by the controller
+  std::string tiempo_prediccion;  // the position text, handed over likewise
+  // Working values of an accepted tap.
+  std::string tabla;
+  double carta_id = 0;
+  std::string nombre_carta;
+  std::string parrafo_carta;
+
+  void write_fields(FieldWriter& w) const override;
+};
+
+Kind card_back_kind(App& app, const SpreadDef& spread);
+Kind card_face_kind(App& app, const SpreadDef& spread);
+
+// The popup text of a card: name, rule, empty line, position text, rule, description.
+std::string popup_text(const std::string& nombre, const std::string& tiempo, const std::string& parrafo);
+
+}  // namespace tarot

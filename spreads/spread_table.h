@@ -1,0 +1,55 @@
+// The six spreads as data: one row per spread, read by the one spread engine.
+//
+// A spread's object kinds are named after its `name` (control_<name>,
+// <name>_cardback, <name>_cartas, <name>_pergamino, <name>_continuar) and its
+// captions after its `word` (<word>Meaning, <word>_tiempo1 ...). The two differ
+// for the ellipse: its kinds have one l, its captions two.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarot {
+
+// Where one card of a spread lies. A card with a smaller depth is drawn over
+// the others (the crossing card of the Celtic cross).
+struct CardPlace {
+  double x = 0, y = 0;
+  double angle = 0;  // degrees counter-clockwise
+  int depth = 0;
+};
+
+// When a turned card opens the popup.
+enum class FaceOpens { on_release, on_press };
+
+struct SpreadDef {
+  std::string name;           // object kinds
+  std::string word;           // caption keys
+  std::string intro_screen;
+  std::string spread_screen;
+  double scale = 0.65;        // both scales of every back, set by the controller
+  bool back_sets_scale = false;  // the back kind also sets 0.65 itself on creation
+  FaceOpens face_opens = FaceOpens::on_release;
+  std::vector<CardPlace> places;  // position 1 first
+  std::vector<int> creation_order;  // positions (from 1) in the order their backs are created
+
+  int cards() const { return static_cast<int>(places.size()); }
+  // The gate card: once it is fully opaque, the backs can be turned.
+  int gate() const { return cards(); }
+
+  std::string controller_kind() const { return "control_" + name; }
+  std::string back_kind() const { return name + "_cardback"; }
+  std::string face_kind() const { return name + "_cartas"; }
+  std::string pergamino_kind() const { return name + "_pergamino"; }
+  std::string continue_kind() const { return name + "_continuar"; }
+  std::string intro_key() const { return word + "Meaning"; }
+  std::string position_key(int k) const { return word + "_tiempo" + std::to_string(k); }
+};
+
+// The six spreads, in the order of the spread menu.
+const std::vector<SpreadDef>& spread_table();
+// The row of the spread called `name`; nullptr for none.
+const SpreadDef* find_spread(std::string_view name);
+
+}  // namespace tarot
