@@ -193,5 +193,35 @@ TEST_F(Navigation, MenuLabelsAreDrawnInTheMenuFontAndColour) {
   }
 }
 
+// Captions are written to fit where they are drawn, in both languages: a label
+// between the end ornaments of the wide button, an introduction on its parchment
+// with room left for the continue button, the heading across the screen.
+TEST_F(Navigation, CaptionsFitWhereTheyAreDrawn) {
+  const char* const wide_labels[] = {"chooseyourquestion", "tarotreading", "cardoftheday", "tarotwiki", "health",
+                                     "friendship", "money", "love", "family", "work", "continue", "fivecards",
+                                     "theellipse", "thecelticcross", "themirror", "themandala", "therelationship"};
+  const char* const spreads[] = {"fivecards", "theellipse", "thecelticcross", "themirror", "themandala",
+                                 "therelationship"};
+  for (const char* lang : {"es", "en"}) {
+    SCOPED_TRACE(lang);
+    start({.lang = lang});
+    Game& g = h().game();
+    const App& app = h().app();
+    const double between_ornaments = g.sprite("spr_boton_ancho")->width() - 80;
+    for (const char* font : {"font_default", "font_default_detail"}) {
+      g.set_font(font);
+      for (const char* key : wide_labels) EXPECT_LE(g.text_width(app.text(key)), between_ornaments) << key;
+    }
+    g.set_font("font_default");
+    EXPECT_LE(g.text_width(app.text("yourprofile")), g.sprite("spr_boton_yourprofile")->width() - 80);
+    g.set_font("font_default_detail");
+    for (const char* word : spreads) {
+      EXPECT_LE(g.text_height_ext(app.text(std::string(word) + "Meaning"), 40, 450), 360) << word;
+    }
+    g.set_font("font_default_grande");
+    EXPECT_LE(g.text_width(app.text("selectonecard")), 900);
+  }
+}
+
 }  // namespace
 }  // namespace tarot::testing
