@@ -35,11 +35,13 @@ void card_body(cairo_t* cr, const Frame& f) {
       cr, [&](cairo_t* c) { rounded_rect(c, f.bx(), f.by(), f.bw(), f.bh(), f.radius); }, 0, f.small ? 0.8 : 1.6,
       f.small ? 1.4 : 2.6, 0.55);
   rounded_rect(cr, f.bx(), f.by(), f.bw(), f.bh(), f.radius);
-  cairo_pattern_t* g = cairo_pattern_create_linear(f.bx(), f.by(), f.bx() + f.bw(), f.by() + f.bh());
+  // Symmetric about the upright axis: the back is also seen mirrored as it turns.
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, f.by(), 0, f.by() + f.bh());
   add_stop(g, 0.0, pal::gold_light);
-  add_stop(g, 0.25, pal::gold);
-  add_stop(g, 0.5, pal::gold_deep);
-  add_stop(g, 0.75, pal::gold);
+  add_stop(g, 0.2, pal::gold);
+  add_stop(g, 0.45, pal::gold_deep);
+  add_stop(g, 0.7, pal::gold);
+  add_stop(g, 0.85, pal::gold_light);
   add_stop(g, 1.0, pal::gold_mid);
   cairo_set_source(cr, g);
   cairo_fill_preserve(cr);
@@ -49,7 +51,7 @@ void card_body(cairo_t* cr, const Frame& f) {
   cairo_stroke(cr);
 }
 
-void night_panel(cairo_t* cr, const Frame& f, uint64_t seed, int stars) {
+void night_panel(cairo_t* cr, const Frame& f, uint64_t seed, int stars, bool mirrored = false) {
   rounded_rect(cr, f.ix(), f.iy(), f.iw(), f.ih(), f.ir());
   cairo_pattern_t* g = cairo_pattern_create_radial(f.w / 2, f.h * 0.42, f.iw() * 0.1, f.w / 2, f.h * 0.45, f.ih() * 0.75);
   add_stop(g, 0, pal::night_bottom);
@@ -64,7 +66,20 @@ void night_panel(cairo_t* cr, const Frame& f, uint64_t seed, int stars) {
   cairo_save(cr);
   rounded_rect(cr, f.ix(), f.iy(), f.iw(), f.ih(), f.ir());
   cairo_clip(cr);
-  star_field(cr, f.ix(), f.iy(), f.iw(), f.ih(), stars, seed, f.small ? 0.45 : 0.6, 0.55);
+  if (mirrored) {
+    // The same stars on both halves.
+    for (int side = 0; side < 2; ++side) {
+      cairo_save(cr);
+      if (side == 1) {
+        cairo_translate(cr, f.w, 0);
+        cairo_scale(cr, -1, 1);
+      }
+      star_field(cr, f.ix(), f.iy(), f.iw() / 2, f.ih(), stars / 2, seed, f.small ? 0.45 : 0.6, 0.55);
+      cairo_restore(cr);
+    }
+  } else {
+    star_field(cr, f.ix(), f.iy(), f.iw(), f.ih(), stars, seed, f.small ? 0.45 : 0.6, 0.55);
+  }
   cairo_restore(cr);
 }
 
@@ -118,7 +133,7 @@ void inner_rule(cairo_t* cr, const Frame& f, Rgb c, double alpha) {
 
 void draw_back(cairo_t* cr, const Frame& f) {
   card_body(cr, f);
-  night_panel(cr, f, 7, f.small ? 14 : 40);
+  night_panel(cr, f, 7, f.small ? 14 : 40, true);
   const double cx = f.w / 2, cy = f.h / 2;
   const double k = f.bh() / 260.0;  // 1 on the large card
   const Pen pen{f.small ? 1.4 : 1.0, !f.small};

@@ -9,8 +9,8 @@
 
 namespace art {
 
-Surface::Surface(int width, int height)
-    : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+Surface::Surface(int width, int height, cairo_format_t format)
+    : surface_(cairo_image_surface_create(format, width, height)),
       width_(width),
       height_(height) {}
 
@@ -42,40 +42,46 @@ uint8_t* Surface::data() {
 
 void Surface::mark_dirty() { cairo_surface_mark_dirty(surface_); }
 
-namespace {
-
-// One box pass of odd width 2r+1 over n samples spaced `step` bytes apart,
-// edges treated as transparent.
-void box_pass(uint8_t* base, int n, int step, int r, std::vector<int>& tmp) {
-  tmp.resize(static_cast<size_t>(n));
-  const int w = 2 * r + 1;
-  for (int c = 0; c < 4; ++c) {
-    int sum = 0;
-    for (int i = 0; i <= r && i < n; ++i) sum += base[i * step + c];
-    for (int i = 0; i < n; ++i) {
-      tmp[static_cast<size_t>(i)] = sum;
-      const int add = i + r + 1;
-      const int sub = i - r;
-      if (add < n) sum += base[add * step + c];
-      if (sub >= 0) sum -= base[sub * step + c];
-    }
-    for (int i = 0; i < n; ++i)
-      base[i * step + c] = static_cast<uint8_t>((tmp[static_cast<size_t>(i)] + w / 2) / w);
-  }
-}
-
-}  // namespace
-
-void blur(Surface& s, double radius) {
+void blur_alpha(Surface& s, double radius) {
   if (radius < 0.5) return;
   // Three box passes of width w approximate a Gaussian of sigma^2 = (w^2 - 1) / 4.
   const int r = std::max(1, static_cast<int>(radius * 0.58 + 0.5));
+  const int w = 2 * r + 1;
+  const int width = s.width(), height = s.height(), stride = s.stride();
   uint8_t* data = s.data();
-  const int stride = s.stride();
-  std::vector<int> tmp;
+  std::vector<int> row(static_cast<size_t>(width));
+  std::vector<int> sums(static_cast<size_t>(width));
+  std::vector<uint8_t> out(static_cast<size_t>(stride) * static_cast<size_t>(height));
   for (int pass = 0; pass < 3; ++pass) {
-    for (int y = 0; y < s.height(); ++y) box_pass(data + y * stride, s.width(), 4, r, tmp);
-    for (int x = 0; x < s.width(); ++x) box_pass(data + x * 4, s.height(), stride, r, tmp);
+    // Across each row, the edges counted as transparent.
+    for (int y = 0; y < height; ++y) {
+      uint8_t* line = data + y * stride;
+      int sum = 0;
+      for (int x = 0; x <= r && x < width; ++x) sum += line[x];
+      for (int x = 0; x < width; ++x) {
+        row[static_cast<size_t>(x)] = sum;
+        if (x + r + 1 < width) sum += line[x + r + 1];
+        if (x - r >= 0) sum -= line[x - r];
+      }
+      for (int x = 0; x < width; ++x) line[x] = static_cast<uint8_t>((row[static_cast<size_t>(x)] + w / 2) / w);
+    }
+    // Down the columns, with one running sum per column so memory is read in order.
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int y = 0; y <= r && y < height; ++y)
+      for (int x = 0; x < width; ++x) sums[static_cast<size_t>(x)] += data[y * stride + x];
+    for (int y = 0; y < height; ++y) {
+      uint8_t* o = out.data() + static_cast<size_t>(y) * static_cast<size_t>(stride);
+      for (int x = 0; x < width; ++x) o[x] = static_cast<uint8_t>((sums[static_cast<size_t>(x)] + w / 2) / w);
+      if (y + r + 1 < height) {
+        const uint8_t* add = data + (y + r + 1) * stride;
+        for (int x = 0; x < width; ++x) sums[static_cast<size_t>(x)] += add[x];
+      }
+      if (y - r >= 0) {
+        const uint8_t* sub = data + (y - r) * stride;
+        for (int x = 0; x < width; ++x) sums[static_cast<size_t>(x)] -= sub[x];
+      }
+    }
+    std::copy(out.begin(), out.end(), data);
   }
   s.mark_dirty();
 }

@@ -32,7 +32,7 @@ class Rng {
 // One ARGB32 (premultiplied) cairo image surface, owned. Not copyable.
 class Surface {
  public:
-  Surface(int width, int height);
+  Surface(int width, int height, cairo_format_t format = CAIRO_FORMAT_ARGB32);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
@@ -65,9 +65,9 @@ class Context {
   cairo_t* cr_;
 };
 
-// Blurs every channel of the surface in place with three box passes each way,
-// close to a Gaussian of the given radius in pixels.
-void blur(Surface& s, double radius);
+// Blurs an A8 surface in place with three box passes each way, close to a
+// Gaussian of the given radius in pixels.
+void blur_alpha(Surface& s, double radius);
 
 // Sheet of `count` frames of frame_w x frame_h laid out row-major, `columns` a row.
 struct SheetLayout {

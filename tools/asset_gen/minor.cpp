@@ -222,11 +222,22 @@ std::vector<Pip> pip_layout(int rank) {
   return v;
 }
 
+// Each rank of the court has its own colour of medallion, so the four read apart
+// at a glance even where the emblem is small.
+Rgb court_color(int rank) {
+  switch (rank) {
+    case 11: return hex(0x1d6b64);  // page: sea green
+    case 12: return hex(0x8a2232);  // knight: crimson
+    case 13: return hex(0x5b3a96);  // queen: violet
+    default: return hex(0x2a4a9a);  // king: royal blue
+  }
+}
+
 void court_medallion(cairo_t* cr, int rank, double cx, double cy, double r, const Pen& p) {
   glow(cr, cx, cy, r * 1.5, pal::gold_light, 0.35);
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
   cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy - r * 0.3, r * 0.1, cx, cy, r);
-  add_stop(g, 0, pal::night_bottom);
+  add_stop(g, 0, court_color(rank));
   add_stop(g, 1, pal::night_deep);
   cairo_set_source(cr, g);
   cairo_fill_preserve(cr);
@@ -385,7 +396,8 @@ void draw_minor_content(cairo_t* cr, Suit suit, int rank, double x, double y, do
     cairo_restore(cr);
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
-    with_relief(cr, 0, sh * 0.012, 0.35, [&](cairo_t* c) { draw_suit_symbol(c, suit, sh, pen); });
+    with_relief(cr, 0, sh * 0.012, 0.35, -sh * 0.6, -sh * 0.6, sh * 0.6, sh * 0.6,
+                [&](cairo_t* c) { draw_suit_symbol(c, suit, sh, pen); });
     cairo_restore(cr);
     return;
   }
@@ -396,9 +408,18 @@ void draw_minor_content(cairo_t* cr, Suit suit, int rank, double x, double y, do
     cairo_save(cr);
     cairo_translate(cr, x + w / 2, sy);
     glow(cr, 0, 0, sh * 0.55, pal::gold_light, 0.45);
-    with_relief(cr, 0, sh * 0.012, 0.35, [&](cairo_t* c) { draw_suit_symbol(c, suit, sh, pen); });
+    with_relief(cr, 0, sh * 0.012, 0.35, -sh * 0.6, -sh * 0.6, sh * 0.6, sh * 0.6,
+                [&](cairo_t* c) { draw_suit_symbol(c, suit, sh, pen); });
     cairo_restore(cr);
     court_medallion(cr, rank, x + w / 2, y + h * 0.2, r, pen);
+    // One to four little stars under the medallion: page, knight, queen, king.
+    const int stars = rank - 10;
+    const double sr = r * 0.16, gap = r * 0.42;
+    for (int i = 0; i < stars; ++i) {
+      const double sx = x + w / 2 + (i - (stars - 1) / 2.0) * gap, syy = y + h * 0.2 + r * 1.32;
+      star_path(cr, sx, syy, sr, sr * 0.42, 5);
+      fill_gold(cr, pen, syy - sr, syy + sr, 0.3);
+    }
     return;
   }
   if (rank == 2 && suit == Suit::swords) {
@@ -408,7 +429,8 @@ void draw_minor_content(cairo_t* cr, Suit suit, int rank, double x, double y, do
       cairo_save(cr);
       cairo_translate(cr, x + w / 2, y + h / 2);
       cairo_rotate(cr, s * 0.42);
-      with_relief(cr, 0, sh * 0.012, 0.3, [&](cairo_t* c) { draw_suit_symbol(c, suit, sh, pen); });
+      with_relief(cr, 0, sh * 0.012, 0.3, -sh * 0.3, -sh * 0.6, sh * 0.3, sh * 0.6,
+                  [&](cairo_t* c) { draw_suit_symbol(c, suit, sh, pen); });
       cairo_restore(cr);
     }
     return;
@@ -425,7 +447,8 @@ void draw_minor_content(cairo_t* cr, Suit suit, int rank, double x, double y, do
       cairo_save(cr);
       cairo_translate(cr, cx + s * hs * 0.02, cy - sh * 0.08);
       cairo_rotate(cr, s * 0.5);
-      with_relief(cr, 0, sh * 0.012, 0.3, [&](cairo_t* c) { draw_suit_symbol(c, suit, sh, pen); });
+      with_relief(cr, 0, sh * 0.012, 0.3, -sh * 0.3, -sh * 0.6, sh * 0.3, sh * 0.6,
+                  [&](cairo_t* c) { draw_suit_symbol(c, suit, sh, pen); });
       cairo_restore(cr);
     }
     return;
@@ -444,18 +467,24 @@ void draw_minor_content(cairo_t* cr, Suit suit, int rank, double x, double y, do
     for (double yy : {y0, y1}) {
       cairo_save(cr);
       cairo_translate(cr, cx, yy);
-      with_relief(cr, 0, r * 0.03, 0.3, [&](cairo_t* c) { draw_suit_symbol(c, suit, 2 * r, pen); });
+      with_relief(cr, 0, r * 0.03, 0.3, -r * 1.2, -r * 1.2, r * 1.2, r * 1.2,
+                  [&](cairo_t* c) { draw_suit_symbol(c, suit, 2 * r, pen); });
       cairo_restore(cr);
     }
     return;
   }
   std::vector<Pip> pips = pip_layout(rank);
   double cap = h * 0.34;
-  if ((suit == Suit::wands || suit == Suit::cups) && rank <= 3) {
-    // Low wands and cups stand side by side, as they are drawn in the tarot.
+  if (suit == Suit::wands && rank <= 3) {
+    // Low wands stand side by side, as they are drawn in the tarot.
     pips = rank == 2 ? std::vector<Pip>{{0.3, 0.5}, {0.7, 0.5}}
-                     : std::vector<Pip>{{0.2, 0.58}, {0.5, 0.42}, {0.8, 0.58}};
-    cap = suit == Suit::wands ? h * 0.62 : h * 0.3;
+                     : std::vector<Pip>{{0.2, 0.56}, {0.5, 0.44}, {0.8, 0.56}};
+    cap = h * 0.5;
+  } else if (suit == Suit::cups && rank <= 3) {
+    // Two cups raised to each other; three in a triangle.
+    pips = rank == 2 ? std::vector<Pip>{{0.27, 0.5}, {0.73, 0.5}}
+                     : std::vector<Pip>{{0.5, 0.3}, {0.25, 0.7}, {0.75, 0.7}};
+    cap = h * 0.3;
   }
   // The largest pip that keeps every pair apart and inside the box, treating a
   // pip as the rectangle of its symbol.
@@ -473,7 +502,9 @@ void draw_minor_content(cairo_t* cr, Suit suit, int rank, double x, double y, do
   for (const Pip& pip : pips) {
     cairo_save(cr);
     cairo_translate(cr, x + pip.first * w, y + pip.second * h);
-    with_relief(cr, 0, ph * 0.02, 0.3, [&](cairo_t* c) { draw_suit_symbol(c, suit, ph, pen); });
+    const double bw = ph * std::max(a, 0.5);
+    with_relief(cr, 0, ph * 0.02, 0.3, -bw, -ph * 0.6, bw, ph * 0.6,
+                [&](cairo_t* c) { draw_suit_symbol(c, suit, ph, pen); });
     cairo_restore(cr);
   }
 }

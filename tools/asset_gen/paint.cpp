@@ -103,6 +103,15 @@ void with_relief(cairo_t* cr, double dx, double dy, double alpha, const std::fun
   cairo_pattern_destroy(art);
 }
 
+void with_relief(cairo_t* cr, double dx, double dy, double alpha, double x0, double y0, double x1, double y1,
+                 const std::function<void(cairo_t*)>& draw) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  cairo_clip(cr);
+  with_relief(cr, dx, dy, alpha, draw);
+  cairo_restore(cr);
+}
+
 void soft_shadow(cairo_t* cr, const std::function<void(cairo_t*)>& path, double dx, double dy, double radius,
                  double alpha, Rgb c) {
   cairo_surface_t* target = cairo_get_target(cr);
@@ -111,19 +120,28 @@ void soft_shadow(cairo_t* cr, const std::function<void(cairo_t*)>& path, double 
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   const double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
-  Surface mask(w, h);
+  // A shadow is soft, so its mask is made and blurred at half resolution.
+  Surface mask((w + 1) / 2, (h + 1) / 2, CAIRO_FORMAT_A8);
   {
     Context mc(mask);
-    cairo_set_matrix(mc, &m);
+    cairo_scale(mc, 0.5, 0.5);
+    cairo_transform(mc, &m);
     path(mc);
     cairo_set_source_rgba(mc, 0, 0, 0, 1);
     cairo_fill(mc);
   }
-  blur(mask, radius * scale);
+  blur_alpha(mask, radius * scale / 2);
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-  cairo_mask_surface(cr, mask.get(), dx * scale, dy * scale);
+  cairo_pattern_t* pat = cairo_pattern_create_for_surface(mask.get());
+  cairo_matrix_t pm;
+  cairo_matrix_init_scale(&pm, 0.5, 0.5);
+  cairo_matrix_translate(&pm, -dx * scale, -dy * scale);
+  cairo_pattern_set_matrix(pat, &pm);
+  cairo_pattern_set_filter(pat, CAIRO_FILTER_BILINEAR);
+  cairo_mask(cr, pat);
+  cairo_pattern_destroy(pat);
   cairo_restore(cr);
 }
 

@@ -71,6 +71,10 @@ void glow(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha);
 // Paints `draw` twice: first as a flat dark copy offset by (dx, dy) at `alpha`,
 // then as itself; gives the line work a little relief.
 void with_relief(cairo_t* cr, double dx, double dy, double alpha, const std::function<void(cairo_t*)>& draw);
+// The same, for a drawing that stays within the box (x0, y0)-(x1, y1) of user
+// space; the work is limited to that box.
+void with_relief(cairo_t* cr, double dx, double dy, double alpha, double x0, double y0, double x1, double y1,
+                 const std::function<void(cairo_t*)>& draw);
 
 // A soft shadow of the shape that `path` traces in the current user space,
 // blurred by `radius` and offset by (dx, dy), both in user units.

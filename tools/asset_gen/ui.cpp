@@ -131,7 +131,7 @@ void icon_path_and_fill(cairo_t* cr, Icon icon, double s, const Pen& p) {
         cairo_set_line_width(cr, s * 0.16);
         cairo_stroke(cr);
       } else {
-        const double cx = s * 0.52, r = s * 0.3;
+        const double cx = s * 0.55, r = s * 0.34;
         cairo_move_to(cr, cx - r, -r);
         cairo_line_to(cr, cx + r, r);
         cairo_move_to(cr, cx + r, -r);
@@ -265,6 +265,8 @@ void draw_wide_button(cairo_t* cr, double w, double h, bool pressed, ButtonTone 
 }
 
 void draw_round_button(cairo_t* cr, double size, bool pressed, Icon icon, bool centred_shadow, bool parchment) {
+  // The muted switch looks switched off: a dim face and a dim speaker.
+  const bool dim = icon == Icon::sound_off;
   const Pen p{1.0, true};
   const double c = size / 2;
   const double r = c - 5;
@@ -286,6 +288,9 @@ void draw_round_button(cairo_t* cr, double size, bool pressed, Icon icon, bool c
   if (parchment) {
     add_stop(g, 0, pressed ? pal::parch : pal::parch_light);
     add_stop(g, 1, pressed ? hex(0xc9a466) : pal::parch_dark);
+  } else if (dim) {
+    add_stop(g, 0, hex(0x3a3f52));
+    add_stop(g, 1, hex(0x15172a));
   } else {
     add_stop(g, 0, pressed ? hex(0x101a3c) : hex(0x2f4688));
     add_stop(g, 1, pressed ? hex(0x0a1230) : hex(0x0f1a3e));
@@ -317,15 +322,15 @@ void draw_round_button(cairo_t* cr, double size, bool pressed, Icon icon, bool c
   cairo_save(cr);
   cairo_translate(cr, c, c + shift);
   const double s = ri * 0.5;
-  if (pressed) cairo_push_group(cr);
+  if (pressed || dim) cairo_push_group(cr);
   if (centred_shadow) {
     icon_path_and_fill(cr, icon, s, p);
   } else {
     with_relief(cr, 0, 0.9, 0.7, [&](cairo_t* k) { icon_path_and_fill(k, icon, s, p); });
   }
-  if (pressed) {
+  if (pressed || dim) {
     cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, 0.8);
+    cairo_paint_with_alpha(cr, dim ? 0.6 : 0.8);
   }
   cairo_restore(cr);
 }
