@@ -354,14 +354,21 @@ class TableStore {
   mutable std::string last_error_;
 
   // The entries of the table looked up last, since most calls name the same table as
-  // the one before. A copy of the store starts without it.
+  // the one before. They point into this store's registries: a copy starts without
+  // them, and moving the registries away drops them on both sides.
   struct LastTable {
     std::string name;
     TableRefs refs;
     LastTable() = default;
     LastTable(const LastTable&) {}
+    LastTable(LastTable&& other) noexcept { other.refs = TableRefs(); }
     LastTable& operator=(const LastTable&) {
       refs = TableRefs();
+      return *this;
+    }
+    LastTable& operator=(LastTable&& other) noexcept {
+      refs = TableRefs();
+      other.refs = TableRefs();
       return *this;
     }
   };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "table_store/table_store.h"
 
 namespace tarot {
@@ -184,6 +186,30 @@ TEST_F(Records, DeleteKeepsRowOrderAndNeverReusesIds) {
   EXPECT_EQ(store.db_record_insert("t", {"g", 0.0, ""}), 7);
   store.db_table_reindex("t");
   EXPECT_EQ(store.db_record_get("t", 7, "name"), Value("g"));
+}
+
+TEST(ManyRecords, DeletesAndScansKeepRowOrder) {
+  TableStore store;
+  store.db_table_create("t", "k|string,n|real");
+  const int count = 3000;
+  for (int i = 1; i <= count; ++i) store.db_record_insert("t", {"k" + std::to_string(i), double(i % 7)});
+  const std::vector<double> gone = {5, 1024, 1025, 2049, 3000, 1};
+  for (double id : gone) ASSERT_EQ(store.db_record_delete("t", id), 0);
+  Ids live;
+  for (int i = 1; i <= count; ++i) {
+    if (std::find(gone.begin(), gone.end(), i) == gone.end()) live.push_back(i);
+  }
+  EXPECT_EQ(store.db_record_find_ids("t", nullptr, "", "", 0, 0), live);
+  for (double id : live) {
+    ASSERT_EQ(store.db_record_get("t", id, "k"), Value("k" + std::to_string(int(id)))) << id;
+  }
+  EXPECT_EQ(store.db_record_find_first("t", "k", "k2999"), 2999);
+  EXPECT_EQ(store.db_record_find_first("t", "k", "k2049"), -1);
+  // Matches are ids 7m + 3; 1025 was one of them.
+  EXPECT_EQ(store.db_record_find_ids("t", db_op_equal, "n|3", "", 2, 300), (Ids{2110, 2117}));
+  EXPECT_EQ(store.db_record_find_ids("t", nullptr, "", "k DESC", 3, 0), (Ids{999, 998, 997}));
+  EXPECT_EQ(store.db_record_insert("t", {"new", 0.0}), count + 1);
+  EXPECT_EQ(store.db_table_size("t"), live.size() + 1);
 }
 
 TEST(DeletingTheOnlyRecord, LeavesTheColumns) {

@@ -161,6 +161,17 @@ TEST(Stores, AreIndependent) {
   two.db_table_create("t", "a|string");
   EXPECT_EQ(two.db_record_insert("t", {"y"}), 1);
   EXPECT_EQ(one.db_record_get("t", 1, "a"), Value("x"));
+
+  TableStore copy = one;
+  copy.db_record_update("t", 1, "a", {"changed"});
+  EXPECT_EQ(one.db_record_get("t", 1, "a"), Value("x"));
+  one = copy;
+  EXPECT_EQ(one.db_record_get("t", 1, "a"), Value("changed"));
+  TableStore moved = std::move(copy);
+  EXPECT_EQ(moved.db_record_get("t", 1, "a"), Value("changed"));
+  copy.db_init();
+  EXPECT_EQ(copy.db_record_get("t", 1, "a"), Value(-1.0));
+  EXPECT_EQ(moved.db_record_get("t", 1, "a"), Value("changed"));
 }
 
 TEST(GridCells, OutsideTheGridReadAsMinusOne) {
