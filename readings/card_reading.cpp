@@ -1,0 +1,119 @@
+#include "readings/card_reading.h"
+
+#include <cmath>
+#include <string>
+#include <variant>
+
+#include "engine/numeric.h"
+#include "readings/readings.h"
+#include "shell/app.h"
+
+namespace tarot {
+
+void ReadingPanel::write_fields(FieldWriter& w) const {
+  CardPanel::write_fields(w);
+  w.add("prediccion_carta", prediccion_carta).add("text_height", text_height);
+}
+
+std::string upper_case(std::string_view s) {
+  std::string out(s);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    auto c = static_cast<unsigned char>(out[i]);
+    if (c >= 'a' && c <= 'z') {
+      out[i] = static_cast<char>(c - 'a' + 'A');
+    } else if (c == 0xC3 && i + 1 < out.size()) {
+      // U+00E0..U+00FE but U+00F7 (the division sign) map 0x20 down.
+      auto d = static_cast<unsigned char>(out[i + 1]);
+      if (d >= 0xA0 && d <= 0xBE && d != 0xB7) out[i + 1] = static_cast<char>(d - 0x20);
+      ++i;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// The picture stands first: it turns a browser position into a key, which the
+// panel then looks up. It and the arrows are drawn over the parchment.
+std::vector<Placed> layout() {
+  return {
+      {"cartas_cartaseleccionada", 172, 330, {}},
+      {"texto_cartaseleccionada", kPanelLeft + kPanelCanvasWidth / 2.0, kPanelCanvasTop + kPanelCanvasHeight / 2.0, {}},
+      // Up: back towards the first line, never above it.
+      {"flecha_cardselected", 982, 190,
+       [](Object& o) {
+         if (auto* a = dynamic_cast<ScrollArrow*>(&o)) a->direccion = 5;
+       }},
+      // Down: on into the later lines of a long text.
+      {"flecha_cardoftheday_up", 982, 450, {}},
+  };
+}
+
+std::string whole(double v) { return std::to_string(std::llround(v)); }
+
+void compose_body(App& app, ReadingPanel& p) {
+  AppState& s = app.state;
+  look_up_card(app, p, s.cartaelegida);
+  p.prediccion_carta.clear();
+  if (!s.prediccion.empty()) {
+    const Value topic = app.store.db_record_get(p.tabla + s.idioma, p.carta_id, s.prediccion);
+    const std::string* text = std::get_if<std::string>(&topic);
+    p.prediccion_carta = upper_case(s.predicciontexto) + ": " + (text ? *text : std::string());
+  }
+  // The line break stands there also when no topic part follows.
+  p.texto_carta = p.parrafo_carta + "\r\n" + p.prediccion_carta;
+  // Measured in the body's font; the font in force for other drawers stays as it was.
+  Game& g = app.game;
+  const std::string font = g.draw_state().font;
+  g.set_font("font_default_detail");
+  p.text_height = g.text_height_ext(p.texto_carta, kPanelLineSpacing, kPanelWrapWidth);
+  g.set_font(font);
+}
+
+}  // namespace
+
+void register_card_reading(App& app) {
+  Game& g = app.game;
+
+  KindOf<CardPicture> picture("cartas_cartaseleccionada");
+  picture.sprite("spr_carta")
+      .depth(-1)
+      .on_create([&app](CardPicture& c) {
+        // The browser sends a grid position: its small pictures count from 0 for key 1.
+        if (app.state.prediccion.empty()) app.state.cartaelegida += 1;
+        c.animate = false;
+        c.subimage = app.state.cartaelegida;
+      })
+      .on_update([](CardPicture& c) { grow_card(c); });
+  g.add_kind(std::move(picture).build());
+
+  KindOf<ReadingPanel> panel("texto_cartaseleccionada");
+  panel.sprite("spr_panel")
+      .on_create([&app](ReadingPanel& p) {
+        p.animate = false;
+        compose_body(app, p);
+        open_panel(app, p);
+      })
+      .on_update([&app](ReadingPanel& p) { keep_panel_canvas(app, p); })
+      .on_draw([&app](ReadingPanel& p) {
+        Game& game = app.game;
+        game.draw_sprite("spr_pergamino", 0, 576, 288);
+        game.draw_self(p);
+        draw_panel_text(app, p);
+      })
+      .on_destroy([&app](ReadingPanel& p) { close_panel(app, p); });
+  g.add_kind(std::move(panel).build());
+
+  ArrowSpec arrow{"flecha_cardselected", "spr_flecha_arriba", 0, true, {}};
+  arrow.before_step = [&app] {
+    const auto* p = dynamic_cast<const ReadingPanel*>(app.game.first("texto_cartaseleccionada"));
+    const double height = p ? p->text_height : 0;
+    const double scroll = app.state.scroll;
+    app.game.log("scroll:" + whole(scroll) + "/" + whole(height) + "/" + whole(scroll + height));
+  };
+  g.add_kind(scroll_arrow_kind(app, std::move(arrow)));
+
+  place_on_screen(g, "rm_cardselected", layout());
+}
+
+}  // namespace tarot

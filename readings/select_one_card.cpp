@@ -1,0 +1,228 @@
+#include "readings/select_one_card.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/game.h"
+#include "engine/numeric.h"
+#include "readings/readings.h"
+#include "shell/app.h"
+
+namespace tarot {
+
+void SelectOneCardControl::write_fields(FieldWriter& w) const {
+  w.add("numero_carta", numero_carta)
+      .add("timer", timer)
+      .add("aux", aux)
+      .add("aux2", aux2)
+      .add("cartascreadas", cartascreadas)
+      .add_refs("deck", deck)
+      .add("repartir", repartir)
+      .add("elegible", elegible)
+      .add("sonido_repartir", sonido_repartir);
+}
+
+void SelectOneCard::write_fields(FieldWriter& w) const {
+  if (is("card_back")) {
+    w.add("mover", mover);
+  } else {
+    w.add("time", time);
+  }
+}
+
+void SelectOneCardHeading::write_fields(FieldWriter& w) const { w.add("texto", texto); }
+
+void ContinueButton::write_fields(FieldWriter& w) const {
+  Button::write_fields(w);
+  w.add("mostrar", mostrar);
+}
+
+namespace {
+
+constexpr int kDeckSize = 22;
+constexpr int kActionFrames = 5;  // the timer counts 5 to 0, so one action every 6 frames
+constexpr int kSoundPriority = 10;
+
+// The screen, in creation order. The heading comes before the continue button:
+// it leaves font_default set, in which the button draws its label. The pile
+// stands at the left and the deal runs right, between heading and button.
+const std::vector<Placed> kLayout = {
+    {"control_seleconecard", 0, 0, {}},
+    {"texto_selectonecard", kScreenWidth / 2.0, 50, {}},
+    {"boton_continuar", kScreenWidth / 2.0, 505, {}},
+};
+
+void send_back(SelectOneCard& back, double target) {
+  back.mover = target;
+  const double distance = std::fabs(target - back.x);
+  back.move_towards(target, back.y, std::min(10.0, distance));
+}
+
+void control_update(App& app, SelectOneCardControl& c) {
+  Game& g = app.game;
+  if (nearly_equal(c.repartir, 0)) {
+    if (above(c.timer, 0)) {
+      c.timer -= 1;
+    } else {
+      if (below(c.cartascreadas, kDeckSize)) {
+        c.aux += 3;
+        if (Object* back = g.create("card_back", 200 - c.aux, 210 + c.aux / 2)) c.deck.push_back(back->id());
+        c.cartascreadas += 1;
+      } else {
+        c.repartir = 1;
+        c.cartascreadas = 0;
+      }
+      c.timer = kActionFrames;
+    }
+  }
+  // Runs in the frame that completed the pile as well.
+  if (nearly_equal(c.repartir, 1)) {
+    if (above(c.timer, 0)) {
+      c.timer -= 1;
+    } else {
+      if (below(c.cartascreadas, kDeckSize)) {
+        const auto k = static_cast<std::size_t>(c.cartascreadas);
+        if (k < c.deck.size()) {
+          if (auto* back = g.find_as<SelectOneCard>(c.deck[k])) send_back(*back, 824 - c.aux2);
+        }
+        c.aux2 += 30;
+        c.cartascreadas += 1;
+        // The deal sound waits for the shuffle to end, and plays at most once a visit.
+        if (nearly_equal(c.sonido_repartir, 1) && !g.audio().is_playing("snd_barajar")) {
+          g.audio().play("snd_repartir", false, kSoundPriority);
+          c.sonido_repartir = 2;
+        }
+      } else {
+        c.elegible = 1;
+      }
+      c.timer = kActionFrames;
+    }
+  }
+}
+
+void turn_update(App& app, SelectOneCard& card) {
+  if (below(card.time, 180)) {
+    card.xscale = -std::cos(card.time * std::numbers::pi / 180.0);
+    card.time += 2;
+  }
+  if (above(card.xscale, 0)) {
+    card.subimage = app.state.cartaelegida;
+    for (Object* o : app.game.all("boton_continuar")) {
+      if (auto* b = dynamic_cast<ContinueButton*>(o)) b->mostrar = 1;
+    }
+  } else {
+    card.subimage = 0;
+  }
+}
+
+Kind continue_button_kind(App& app) {
+  ButtonSpec spec;
+  spec.kind = "boton_continuar";
+  spec.sprite = "spr_boton_ancho";
+  spec.label_key = "continue";
+  spec.action = [&app](Button&) { app.game.goto_screen("rm_cardselected"); };
+  Kind kind = button_kind(app, std::move(spec));
+  kind.make = [] { return std::make_unique<ContinueButton>(); };
+  Handler common_create = kind.on_create;
+  kind.on_create = [common_create](Object& o) {
+    common_create(o);
+    auto& b = static_cast<ContinueButton&>(o);
+    b.mostrar = 0;
+    b.alpha = 0;
+  };
+  kind.on_update = [](Object& o) {
+    auto& b = static_cast<ContinueButton&>(o);
+    if (nearly_equal(b.mostrar, 1) && below(b.alpha, 1)) b.alpha += 0.01;
+  };
+  // Image and label at the button's opacity; no font of its own.
+  kind.on_draw = [&app](Object& o) {
+    auto& b = static_cast<ContinueButton&>(o);
+    Game& g = app.game;
+    g.draw_self(b);
+    g.set_color(app.state.color);
+    g.set_halign(HAlign::center);
+    g.set_valign(VAlign::middle);
+    g.set_alpha(b.alpha);
+    g.draw_text(b.x, b.y, b.texto);
+    g.set_alpha(1);
+  };
+  return kind;
+}
+
+}  // namespace
+
+void register_select_one_card(App& app) {
+  Game& g = app.game;
+
+  KindOf<SelectOneCardControl> control("control_seleconecard");
+  control
+      .on_create([&app](SelectOneCardControl& c) {
+        Game& game = app.game;
+        game.device().reseed();
+        c.numero_carta = game.device().random_int(1, kDeckSize);
+        app.state.cartaelegida = c.numero_carta;
+        c.aux = c.aux2 = c.cartascreadas = c.repartir = c.elegible = 0;
+        c.timer = kActionFrames;
+        c.deck.clear();
+        game.audio().play("snd_barajar", false, kSoundPriority);
+        c.sonido_repartir = 1;
+      })
+      .on_update([&app](SelectOneCardControl& c) { control_update(app, c); })
+      .on_leave([&app](SelectOneCardControl&) {
+        Audio& audio = app.game.audio();
+        if (audio.is_playing("snd_repartir")) audio.stop("snd_repartir");
+        if (audio.is_playing("snd_barajar")) audio.stop("snd_barajar");
+      });
+  g.add_kind(std::move(control).build());
+
+  KindOf<SelectOneCard> back("card_back");
+  back.sprite("spr_carta")
+      .on_create([](SelectOneCard& b) {
+        // Sub-image 0 of the large card image is the back; it must not run through the faces.
+        b.animate = false;
+        b.subimage = 0;
+        b.mover = -1;
+      })
+      .on_update([](SelectOneCard& b) {
+        if (at_least(b.x, b.mover)) b.speed = 0;
+      })
+      .on_release([&app](SelectOneCard& b) {
+        Game& game = app.game;
+        auto* c = dynamic_cast<SelectOneCardControl*>(game.first("control_seleconecard"));
+        if (game.count("carta_selectonecard") == 0 && c && nearly_equal(c->elegible, 1)) {
+          game.change_kind(b, "carta_selectonecard");
+        }
+      });
+  g.add_kind(std::move(back).build());
+
+  KindOf<SelectOneCard> turning("carta_selectonecard");
+  turning.sprite("spr_carta")
+      .on_create([](SelectOneCard& card) {
+        card.animate = false;
+        card.time = 0;
+        // The picked card comes to the front, so that its face shows whole over the row.
+        card.depth = -1;
+      })
+      .on_update([&app](SelectOneCard& card) { turn_update(app, card); });
+  g.add_kind(std::move(turning).build());
+
+  KindOf<SelectOneCardHeading> heading("texto_selectonecard");
+  heading.on_create([&app](SelectOneCardHeading& h) { h.texto = app.text("selectonecard"); })
+      .on_draw([&app](SelectOneCardHeading& h) {
+        Game& game = app.game;
+        game.set_font("font_default_grande");
+        game.set_color(app.state.colorLetraFondo);
+        game.set_halign(HAlign::center);
+        game.set_valign(VAlign::middle);
+        game.draw_text(kScreenWidth / 2.0, 50, h.texto);
+        game.set_font("font_default");
+      });
+  g.add_kind(std::move(heading).build());
+
+  g.add_kind(continue_button_kind(app));
+
+  place_on_screen(g, "rm_selectonecard", kLayout);
+}
+
+}  // namespace tarot

@@ -1,0 +1,136 @@
+#include "readings/tarot_wiki.h"
+
+#include "engine/game.h"
+#include "engine/numeric.h"
+#include "readings/readings.h"
+#include "shell/app.h"
+
+namespace tarot {
+
+void WikiControl::write_fields(FieldWriter& w) const {
+  w.add_refs("cartas", cartas).add("pos_x", pos_x).add("pos_y", pos_y);
+}
+void SmallCard::write_fields(FieldWriter& w) const { w.add("numero", numero); }
+void WikiArrow::write_fields(FieldWriter& w) const { w.add("direccion", direccion).add("scrolling", scrolling); }
+
+namespace {
+
+constexpr int kCards = 78;
+constexpr int kColumns = 8;
+constexpr double kGridStart = 40;
+constexpr double kColumnStep = 95;
+constexpr double kRowStep = 153;
+constexpr double kStep = 5;
+constexpr double kLastCardBound = 400;   // below it the grid moves up no further
+constexpr double kFirstCardBound = 40;   // above it the grid moves down no further
+
+// The grid scrolls behind the way back and the arrows, which stay where they are.
+constexpr int kGridDepth = 1;
+constexpr int kArrowDepth = -1;
+
+std::vector<Placed> layout() {
+  return {
+      {"control_tarotwiki", 0, 0, {}},
+      // Down: moves the grid up, on to its later rows.
+      {"flecha", 890, 440,
+       [](Object& o) {
+         if (auto* a = dynamic_cast<WikiArrow*>(&o)) a->direccion = -kStep;
+       }},
+      // Up: moves the grid back down, towards its first row.
+      {"flecha_up", 890, 170, {}},
+  };
+}
+
+void build_grid(Game& g, WikiControl& c) {
+  c.pos_x = kGridStart;
+  c.pos_y = kGridStart;
+  c.cartas.clear();
+  std::vector<SmallCard*> made;
+  for (int i = 0; i < kCards; ++i) {
+    if (i >= kColumns && i % kColumns == 0) {
+      c.pos_y += kRowStep;
+      c.pos_x = kGridStart;
+    }
+    auto* card = g.create_as<SmallCard>("cartas_small", c.pos_x, c.pos_y);
+    c.cartas.push_back(card ? card->id() : kNoObject);
+    made.push_back(card);
+    c.pos_x += kColumnStep;
+  }
+  // Numbered within the same creation, so every card shows its own picture from its first frame.
+  for (int i = 0; i < kCards; ++i) {
+    if (made[i]) {
+      made[i]->numero = i;
+      made[i]->subimage = i;
+    }
+  }
+}
+
+void scroll_grid(App& app, WikiArrow& a) {
+  Game& g = app.game;
+  if (!nearly_equal(a.scrolling, 1) || !g.point_on(a, g.touch().x, g.touch().y)) return;
+  auto* c = dynamic_cast<WikiControl*>(g.first("control_tarotwiki"));
+  if (!c || c->cartas.size() != static_cast<std::size_t>(kCards)) return;
+  const Object* first = g.find(c->cartas.front());
+  const Object* last = g.find(c->cartas.back());
+  if (!first || !last) return;
+  AppState& s = app.state;
+  const double step = s.direccionscroll.value_or(0);
+  s.contrarestararriba = (below(last->y, kLastCardBound) && below(step, 0)) ? kStep : 0;
+  s.contrarestarabajo = (above(first->y, kFirstCardBound) && above(step, 0)) ? -kStep : 0;
+  const double move = step + s.contrarestararriba + s.contrarestarabajo;
+  for (Object* card : g.all("cartas_small")) card->y += move;
+}
+
+Kind wiki_arrow_kind(App& app, const std::string& name, const std::string& sprite, double direccion) {
+  KindOf<WikiArrow> kind(name);
+  kind.sprite(sprite)
+      .depth(kArrowDepth)
+      .on_create([&app, direccion](WikiArrow& a) {
+        a.animate = false;
+        a.subimage = 0;
+        a.direccion = direccion;
+        app.state.direccionscroll = a.direccion;
+        a.scrolling = 0;
+      })
+      .on_press([&app](WikiArrow& a) {
+        app.state.direccionscroll = a.direccion;
+        a.scrolling = 1;
+        a.subimage = 1;
+      })
+      .on_release([&app](WikiArrow& a) {
+        app.state.direccionscroll = 0;
+        a.scrolling = 0;
+        a.subimage = 0;
+      })
+      .on_update([&app](WikiArrow& a) { scroll_grid(app, a); });
+  return std::move(kind).build();
+}
+
+}  // namespace
+
+void register_tarot_wiki(App& app) {
+  Game& g = app.game;
+
+  KindOf<WikiControl> control("control_tarotwiki");
+  control.on_create([&app](WikiControl& c) { build_grid(app.game, c); });
+  g.add_kind(std::move(control).build());
+
+  KindOf<SmallCard> card("cartas_small");
+  card.sprite("spr_carta_small")
+      .depth(kGridDepth)
+      .on_create([](SmallCard& s) { s.animate = false; })
+      .on_update([](SmallCard& s) { s.subimage = s.numero; })
+      .on_release([&app](SmallCard& s) {
+        app.state.cartaelegida = s.numero;
+        app.state.prediccion.clear();
+        app.game.goto_screen("rm_cardselected");
+      });
+  g.add_kind(std::move(card).build());
+
+  g.add_kind(wiki_arrow_kind(app, "flecha", "spr_flecha_abajo", 0));
+  g.add_kind(wiki_arrow_kind(app, "flecha_up", "spr_flecha_arriba", kStep));
+
+  place_on_screen(g, "rm_tarotwiki", layout());
+}
+
+}  // namespace tarot

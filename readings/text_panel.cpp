@@ -1,0 +1,112 @@
+#include "readings/text_panel.h"
+
+#include <memory>
+#include <variant>
+
+#include "catalogue/catalogue.h"
+#include "engine/numeric.h"
+#include "shell/app.h"
+
+namespace tarot {
+
+void CardPanel::write_fields(FieldWriter& w) const {
+  w.add("tabla", tabla)
+      .add("carta_id", carta_id)
+      .add("nombre_carta", nombre_carta)
+      .add("parrafo_carta", parrafo_carta)
+      .add("texto_carta", texto_carta)
+      .add_canvas("surface", game().canvas_exists(surface));
+}
+
+void ScrollArrow::write_fields(FieldWriter& w) const { w.add("direccion", direccion).add("scrolling", scrolling); }
+
+namespace {
+
+std::string as_text(const Value& v) {
+  const std::string* s = std::get_if<std::string>(&v);
+  return s ? *s : std::string();
+}
+
+}  // namespace
+
+void grow_card(CardPicture& picture) {
+  if (below(picture.xscale, 1.3)) {
+    picture.xscale += 0.01;
+    picture.yscale += 0.01;
+  }
+}
+
+void look_up_card(App& app, CardPanel& panel, double key) {
+  panel.tabla = key > 22 ? "arcanosMenores_" : "arcanosMayores_";
+  const std::string table = panel.tabla + app.state.idioma;
+  panel.carta_id = app.store.db_record_find_first(table, "clave", Value(key_text(key)));
+  panel.nombre_carta = as_text(app.store.db_record_get(table, panel.carta_id, "nombre"));
+  panel.parrafo_carta = as_text(app.store.db_record_get(table, panel.carta_id, "descripcion"));
+}
+
+void open_panel(App& app, CardPanel& panel) {
+  panel.surface = app.game.canvas_create(kPanelCanvasWidth, kPanelCanvasHeight);
+  app.state.firstPosY = 0;
+  app.state.scroll = 0;
+}
+
+void keep_panel_canvas(App& app, CardPanel& panel) {
+  // A lost handle is not freed: its slot may already serve another canvas.
+  if (!app.game.canvas_exists(panel.surface)) panel.surface = app.game.canvas_create(kPanelCanvasWidth, kPanelCanvasHeight);
+}
+
+void close_panel(App& app, CardPanel& panel) {
+  if (app.game.canvas_exists(panel.surface)) app.game.canvas_free(panel.surface);
+  panel.surface = 0;
+}
+
+void draw_panel_text(App& app, CardPanel& panel) {
+  Game& g = app.game;
+  g.set_font("font_default_grande");
+  g.set_halign(HAlign::left);
+  g.set_valign(VAlign::top);
+  g.set_color(app.state.color);
+  g.draw_text(kPanelLeft, kPanelHeadingY, panel.nombre_carta);
+
+  g.set_font("font_default_detail");
+  // Without a canvas the body would land on the screen itself; the next update makes a new one.
+  if (!g.canvas_exists(panel.surface)) return;
+  g.canvas_target(panel.surface);
+  g.canvas_clear(0x404040, 0);
+  g.set_halign(HAlign::left);
+  g.set_valign(VAlign::top);
+  g.set_color(app.state.color);
+  g.draw_text_ext(0, app.state.scroll, panel.texto_carta, kPanelLineSpacing, kPanelWrapWidth);
+  g.canvas_target(0);
+  g.canvas_draw(panel.surface, kPanelLeft, kPanelCanvasTop);
+}
+
+Kind scroll_arrow_kind(App& app, ArrowSpec spec) {
+  auto shared = std::make_shared<ArrowSpec>(std::move(spec));
+  KindOf<ScrollArrow> kind(shared->kind);
+  kind.sprite(shared->sprite)
+      .depth(-1)
+      .on_create([shared](ScrollArrow& a) {
+        a.animate = false;
+        a.subimage = 0;
+        a.direccion = shared->direccion;
+        a.scrolling = 0;
+      })
+      .on_press([](ScrollArrow& a) {
+        a.scrolling = 1;
+        a.subimage = 1;
+      })
+      .on_release([](ScrollArrow& a) {
+        a.scrolling = 0;
+        a.subimage = 0;
+      })
+      .on_update([&app, shared](ScrollArrow& a) {
+        if (!nearly_equal(a.scrolling, 1)) return;
+        if (shared->before_step) shared->before_step();
+        double& scroll = app.state.scroll;
+        if (!shared->bounded || at_most(scroll + a.direccion, 0)) scroll += a.direccion;
+      });
+  return std::move(kind).build();
+}
+
+}  // namespace tarot

@@ -1,0 +1,75 @@
+// The scrolling text panel shared by the card reading screen and the card of
+// the day: a card's name as a heading, and its body drawn into an off-screen
+// canvas of 600 x 400 at the vertical offset `scroll`, which arrows change while
+// they are held.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/game.h"
+
+namespace tarot {
+
+struct App;
+
+inline constexpr int kPanelCanvasWidth = 600;
+inline constexpr int kPanelCanvasHeight = 400;
+inline constexpr double kPanelLineSpacing = 30;
+inline constexpr double kPanelWrapWidth = 500;
+inline constexpr double kPanelLeft = kScreenWidth / 3.0;  // heading and canvas share this left edge
+inline constexpr double kPanelHeadingY = 50;
+inline constexpr double kPanelCanvasTop = 120;
+
+// The fields every text panel has.
+class CardPanel : public Object {
+ public:
+  std::string tabla;
+  double carta_id = -1;
+  std::string nombre_carta;
+  std::string parrafo_carta;
+  std::string texto_carta;
+  CanvasHandle surface = 0;
+  void write_fields(FieldWriter& w) const override;
+};
+
+// The large card image of a reading, grown to 1.3 times its size after the screen opens.
+class CardPicture : public Object {};
+
+// One growth step: 0.01 on both scales a frame until the horizontal scale is 1.3.
+void grow_card(CardPicture& picture);
+
+// An arrow that adds `direccion` to `scroll` on every frame while held.
+class ScrollArrow : public Object {
+ public:
+  double direccion = 0;
+  double scrolling = 0;
+  void write_fields(FieldWriter& w) const override;
+};
+
+// Fills tabla, carta_id, nombre_carta and parrafo_carta for card `key` in the
+// current language. A key the catalogue does not hold leaves the name and the
+// description empty, so the panel shows a blank parchment rather than "-1".
+void look_up_card(App& app, CardPanel& panel, double key);
+
+// The canvas is created with the panel, and the panel's body starts at its first line.
+void open_panel(App& app, CardPanel& panel);
+// Replaces the canvas when the platform has lost it; its whole content is drawn every frame.
+void keep_panel_canvas(App& app, CardPanel& panel);
+void close_panel(App& app, CardPanel& panel);
+// The heading, then the body through the canvas.
+void draw_panel_text(App& app, CardPanel& panel);
+
+struct ArrowSpec {
+  std::string kind;
+  std::string sprite;
+  double direccion = 0;  // after the kind's own creation
+  bool bounded = true;   // moves only while scroll + direccion stays at most 0
+  std::function<void()> before_step;  // runs on every held frame, before the step
+};
+
+// A panel arrow, drawn over the parchment: press holds it, a release over it lets go; it shows sub-image 1
+// while held, so that a finger that slid off still sees which arrow is running.
+Kind scroll_arrow_kind(App& app, ArrowSpec spec);
+
+}  // namespace tarot
