@@ -68,7 +68,7 @@ constexpr LayoutEntry kBrowser[] = {
 constexpr LayoutEntry kSpread[] = {
     {"fondo", 512, 300},
     {"boton_menu", kBackX, kBackY},
-    {"boton_restart", 944, 45},
+    {"boton_restart", 926, 45},
 };
 
 constexpr ScreenLayout kScreens[] = {
