@@ -1,5 +1,6 @@
 #include "engine/assets.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -41,7 +42,16 @@ bool load_assets(Game& game, const std::string& dir, std::string& error) {
       return bad(name);
     }
     const std::string file = (root / s["file"].get<std::string>()).string();
-    info.sheet = game.renderer().load_sheet(file, error);
+    // Pictures are resampled once, at load, to the renderer's own density, so
+    // that drawing them at scale 1 is a plain copy.
+    const double scale = game.renderer().density() / info.density;
+    const int sheet_frame_w = info.frame_w, sheet_frame_h = info.frame_h;
+    if (scale != 1) {
+      info.frame_w = static_cast<int>(std::lround(info.frame_w * scale));
+      info.frame_h = static_cast<int>(std::lround(info.frame_h * scale));
+      info.density = info.frame_w / (sheet_frame_w / info.density);
+    }
+    info.sheet = game.renderer().load_sheet(file, sheet_frame_w, sheet_frame_h, scale, error);
     if (!info.sheet) return false;
     int rows = (info.count + info.columns - 1) / info.columns;
     if (game.renderer().sheet_width(info.sheet) < info.frame_w * std::min(info.count, info.columns) ||

@@ -95,6 +95,14 @@ const SpriteInfo* Game::sprite(std::string_view name) const {
   return it == sprites_.end() ? nullptr : &it->second;
 }
 
+bool Game::set_sprite_origin(std::string_view name, double x, double y) {
+  auto it = sprites_.find(name);
+  if (it == sprites_.end()) return false;
+  it->second.origin_x = x;
+  it->second.origin_y = y;
+  return true;
+}
+
 void Game::start(std::string_view first_screen) {
   if (screens_.empty()) return;
   const Screen* s = &screens_.front();
@@ -181,8 +189,10 @@ bool Game::point_on(const Object& o, double px, double py) const {
   double a = o.angle * kDegToRad;
   double lx = dx * std::cos(a) - dy * std::sin(a);
   double ly = dx * std::sin(a) + dy * std::cos(a);
-  double hw = s->width() / 2 * std::fabs(o.xscale), hh = s->height() / 2 * std::fabs(o.yscale);
-  return hw > 0 && hh > 0 && std::fabs(lx) <= hw && std::fabs(ly) <= hh;
+  if (o.xscale == 0 || o.yscale == 0 || s->width() <= 0 || s->height() <= 0) return false;
+  // Then into frame pixels from the frame's top-left corner.
+  double u = lx / o.xscale + s->ox(), v = ly / o.yscale + s->oy();
+  return u >= 0 && u <= s->width() && v >= 0 && v <= s->height();
 }
 
 void Game::sweep() {
@@ -382,7 +392,12 @@ void Game::draw_sprite(std::string_view name, double subimage, double x, double 
   int frame = static_cast<int>(std::floor(subimage)) % s->count;
   if (frame < 0) frame += s->count;
   int sx = (frame % s->columns) * s->frame_w, sy = (frame / s->columns) * s->frame_h;
-  renderer().draw_sheet(s->sheet, sx, sy, s->frame_w, s->frame_h, x, y, s->width() * xscale, s->height() * yscale,
+  // The renderer places the frame by its centre: from the origin to the centre,
+  // scaled, then rotated counter-clockwise on a screen whose y runs down.
+  double dx = (s->width() / 2 - s->ox()) * xscale, dy = (s->height() / 2 - s->oy()) * yscale;
+  double a = angle * kDegToRad;
+  double cx = x + dx * std::cos(a) + dy * std::sin(a), cy = y - dx * std::sin(a) + dy * std::cos(a);
+  renderer().draw_sheet(s->sheet, sx, sy, s->frame_w, s->frame_h, cx, cy, s->width() * xscale, s->height() * yscale,
                         angle, alpha);
 }
 

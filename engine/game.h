@@ -45,8 +45,13 @@ struct SpriteInfo {
   int frame_w = 0, frame_h = 0;  // sheet pixels
   int columns = 1, count = 1;
   double density = 1;            // sheet pixels per logical pixel
+  // The point of a frame, in logical pixels from its top-left corner, that lies
+  // on an object's position; scaling and rotation are about it. Unset: the centre.
+  std::optional<double> origin_x, origin_y;
   double width() const { return frame_w / density; }
   double height() const { return frame_h / density; }
+  double ox() const { return origin_x.value_or(width() / 2); }
+  double oy() const { return origin_y.value_or(height() / 2); }
 };
 
 struct Placed {
@@ -100,6 +105,8 @@ class Game {
   // A screen added before, to place more objects on it; nullptr when there is none.
   Screen* find_screen(std::string_view name);
   void add_sprite(const std::string& name, SpriteInfo info) { sprites_[name] = info; }
+  // Moves a loaded sprite's origin; false when there is no sprite of that name.
+  bool set_sprite_origin(std::string_view name, double x, double y);
   const SpriteInfo* sprite(std::string_view name) const;
   void add_font(const std::string& name, FontHandle font) { fonts_[name] = font; }
   // Writes the app-wide variables into the state dump.

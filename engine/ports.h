@@ -30,9 +30,13 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
 
-  // Loads a PNG sheet. Returns 0 and sets `error` when the file is missing or
-  // not an image; nothing else changes then.
-  virtual SheetHandle load_sheet(const std::string& path, std::string& error) = 0;
+  // Pixels the renderer draws per screen pixel.
+  virtual int density() const { return 1; }
+  // Loads a PNG sheet of frames of frame_w x frame_h pixels, resampled by `scale`
+  // (each frame on its own, so no frame bleeds into the next). Returns 0 and sets
+  // `error` when the file is missing or not an image; nothing else changes then.
+  virtual SheetHandle load_sheet(const std::string& path, int frame_w, int frame_h, double scale,
+                                 std::string& error) = 0;
   virtual int sheet_width(SheetHandle sheet) const = 0;
   virtual int sheet_height(SheetHandle sheet) const = 0;
   // Draws the source rectangle (sheet pixels) centred on (cx, cy), w x h logical

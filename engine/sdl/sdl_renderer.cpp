@@ -183,11 +183,86 @@ std::size_t SdlRenderer::cached_lines() const { return impl_->lines.size(); }
 
 // --- sheets ------------------------------------------------------------------------
 
-SheetHandle SdlRenderer::load_sheet(const std::string& path, std::string& error) {
+int SdlRenderer::density() const { return impl_->density; }
+
+namespace {
+
+// Halves a frame: each pixel the average of four, colour weighted by opacity so
+// that transparent neighbours do not darken the edges.
+void halve(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) {
+  for (int y = 0; y < to.h; ++y) {
+    for (int x = 0; x < to.w; ++x) {
+      std::uint32_t a = 0, r = 0, g = 0, b = 0;
+      for (int dy = 0; dy < 2; ++dy) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
+                                                                 (from.y + 2 * y + dy) * src->pitch);
+        for (int dx = 0; dx < 2; ++dx) {
+          std::uint32_t p = row[from.x + 2 * x + dx];
+          std::uint32_t pa = p >> 24;
+          a += pa;
+          r += ((p >> 16) & 0xFF) * pa;
+          g += ((p >> 8) & 0xFF) * pa;
+          b += (p & 0xFF) * pa;
+        }
+      }
+      std::uint32_t out = 0;
+      if (a > 0) out = ((a + 2) / 4) << 24 | (r / a) << 16 | (g / a) << 8 | (b / a);
+      auto* drow = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) + (to.y + y) * dst->pitch);
+      drow[to.x + x] = out;
+    }
+  }
+}
+
+// The sheet resampled frame by frame; null when it cannot be.
+SDL_Surface* resample(SDL_Surface* sheet, int fw, int fh, double scale) {
+  SDL_Surface* src = SDL_ConvertSurfaceFormat(sheet, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!src) return nullptr;
+  const int cols = src->w / fw, rows = src->h / fh;
+  const int nw = static_cast<int>(std::lround(fw * scale)), nh = static_cast<int>(std::lround(fh * scale));
+  SDL_Surface* dst = cols > 0 && rows > 0 && nw > 0 && nh > 0
+                         ? SDL_CreateRGBSurfaceWithFormat(0, cols * nw, rows * nh, 32, SDL_PIXELFORMAT_ARGB8888)
+                         : nullptr;
+  if (dst) {
+    SDL_LockSurface(src);
+    SDL_LockSurface(dst);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) {
+        SDL_Rect from{c * fw, r * fh, fw, fh}, to{c * nw, r * nh, nw, nh};
+        if (nw * 2 == fw && nh * 2 == fh) {
+          halve(src, from, dst, to);
+        } else {
+          SDL_UnlockSurface(src);
+          SDL_UnlockSurface(dst);
+          SDL_SoftStretchLinear(src, &from, dst, &to);
+          SDL_LockSurface(src);
+          SDL_LockSurface(dst);
+        }
+      }
+    }
+    SDL_UnlockSurface(dst);
+    SDL_UnlockSurface(src);
+  }
+  SDL_FreeSurface(src);
+  return dst;
+}
+
+}  // namespace
+
+SheetHandle SdlRenderer::load_sheet(const std::string& path, int frame_w, int frame_h, double scale,
+                                    std::string& error) {
   SDL_Surface* surf = IMG_Load(path.c_str());
   if (!surf) {
     error = path + ": " + IMG_GetError();
     return 0;
+  }
+  if (scale != 1) {
+    SDL_Surface* scaled = frame_w > 0 && frame_h > 0 ? resample(surf, frame_w, frame_h, scale) : nullptr;
+    SDL_FreeSurface(surf);
+    if (!scaled) {
+      error = path + ": smaller than one frame, or cannot be resampled";
+      return 0;
+    }
+    surf = scaled;
   }
   TexturePtr tex(SDL_CreateTextureFromSurface(impl_->renderer, surf));
   int w = surf->w, h = surf->h;

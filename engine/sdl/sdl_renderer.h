@@ -22,7 +22,8 @@ class SdlRenderer final : public Renderer {
   static std::unique_ptr<SdlRenderer> windowed(const std::string& title, std::string& error);
   ~SdlRenderer() override;
 
-  SheetHandle load_sheet(const std::string& path, std::string& error) override;
+  int density() const override;
+  SheetHandle load_sheet(const std::string& path, int frame_w, int frame_h, double scale, std::string& error) override;
   int sheet_width(SheetHandle sheet) const override;
   int sheet_height(SheetHandle sheet) const override;
   void draw_sheet(SheetHandle sheet, int sx, int sy, int sw, int sh, double cx, double cy, double w, double h,

@@ -21,7 +21,7 @@ class FakeRenderer final : public Renderer {
   std::vector<bool> canvases;  // alive, by handle - 1
   int target = 0;
 
-  SheetHandle load_sheet(const std::string&, std::string&) override { return 1; }
+  SheetHandle load_sheet(const std::string&, int, int, double, std::string&) override { return 1; }
   int sheet_width(SheetHandle) const override { return 4096; }
   int sheet_height(SheetHandle) const override { return 4096; }
   void draw_sheet(SheetHandle, int, int, int, int, double cx, double cy, double w, double h, double angle,
