@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -33,10 +34,14 @@ const std::vector<Row>& rows_for(int n) {
   static std::map<int, std::vector<Row>> cache;
   auto& rows = cache[n];
   if (rows.empty()) {
+    // Built with append: GCC 12 at -O3 warns falsely on "literal" + std::string.
+    auto text = [](const char* prefix, int number, const char* suffix = "") {
+      return std::string(prefix).append(std::to_string(number)).append(suffix);
+    };
     for (int i = 0; i < n; ++i) {
-      rows.push_back({"k" + std::to_string(100000 + i), "Carta numero " + std::to_string(i),
-                      "Una descripcion de sesenta bytes para la carta " + std::to_string(1000000 + i) + ".",
-                      "t" + std::to_string(i % 100), static_cast<double>((static_cast<long long>(i) * 7919) % n)});
+      rows.push_back({text("k", 100000 + i), text("Carta numero ", i),
+                      text("Una descripcion de sesenta bytes para la carta ", 1000000 + i, "."), text("t", i % 100),
+                      static_cast<double>((static_cast<long long>(i) * 7919) % n)});
     }
   }
   return rows;
@@ -280,12 +285,13 @@ void BM_SortedQuery_Sqlite(benchmark::State& state) {
   per_op(state, 1);
 }
 
-// Delete from the middle: a batch of N/10 deletes of consecutive ids from the middle
-// of a full table; the table is filled again between batches, outside the timing.
+// Delete from the middle: a batch of deletes (N/10, at most 1,000) of consecutive ids
+// from the middle of a full table; the table is filled again between batches, outside
+// the timing.
 
 void BM_Delete_Store(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const int batch = n / 10;
+  const int batch = std::min(n / 10, 1000);
   TableStore store;
   for (auto _ : state) {
     state.PauseTiming();
@@ -298,7 +304,7 @@ void BM_Delete_Store(benchmark::State& state) {
 
 void BM_Delete_Sqlite(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const int batch = n / 10;
+  const int batch = std::min(n / 10, 1000);
   Sqlite sql;
   for (auto _ : state) {
     state.PauseTiming();
@@ -387,7 +393,7 @@ BENCHMARK(BM_SortedQuery_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortedQuery_Sqlite)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Delete_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Delete_Sqlite)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WriteRead_Store)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteRead_Sqlite)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRead_Store)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteRead_Sqlite)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -9,6 +9,9 @@
 namespace tarot {
 namespace {
 
+// "k" + std::to_string(n), which GCC 12 at -O3 warns about falsely.
+std::string numbered(std::string prefix, int n) { return prefix.append(std::to_string(n)); }
+
 // name, n, tag by id:
 //   1 e 5 x | 2 b 3 y | 3 a 5 x | 4 d 1 "7" | 5 c 3 "7.0" | 6 f 2 x
 class Records : public ::testing::Test {
@@ -192,7 +195,7 @@ TEST(ManyRecords, DeletesAndScansKeepRowOrder) {
   TableStore store;
   store.db_table_create("t", "k|string,n|real");
   const int count = 3000;
-  for (int i = 1; i <= count; ++i) store.db_record_insert("t", {"k" + std::to_string(i), double(i % 7)});
+  for (int i = 1; i <= count; ++i) store.db_record_insert("t", {numbered("k", i), double(i % 7)});
   const std::vector<double> gone = {5, 1024, 1025, 2049, 3000, 1};
   for (double id : gone) ASSERT_EQ(store.db_record_delete("t", id), 0);
   Ids live;
@@ -201,7 +204,7 @@ TEST(ManyRecords, DeletesAndScansKeepRowOrder) {
   }
   EXPECT_EQ(store.db_record_find_ids("t", nullptr, "", "", 0, 0), live);
   for (double id : live) {
-    ASSERT_EQ(store.db_record_get("t", id, "k"), Value("k" + std::to_string(int(id)))) << id;
+    ASSERT_EQ(store.db_record_get("t", id, "k"), Value(numbered("k", int(id)))) << id;
   }
   EXPECT_EQ(store.db_record_find_first("t", "k", "k2999"), 2999);
   EXPECT_EQ(store.db_record_find_first("t", "k", "k2049"), -1);

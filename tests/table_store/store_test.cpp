@@ -9,6 +9,9 @@
 namespace tarot {
 namespace {
 
+// "k" + std::to_string(n), which GCC 12 at -O3 warns about falsely.
+std::string numbered(std::string prefix, int n) { return prefix.append(std::to_string(n)); }
+
 using Texts = std::vector<std::string>;
 
 class CardTable : public ::testing::Test {
@@ -22,12 +25,12 @@ class CardTable : public ::testing::Test {
 
 TEST_F(CardTable, IdsCountFromOneAndMapToRows) {
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(store.db_record_insert("cards", {std::to_string(i + 23), "n" + std::to_string(i), double(i)}), i + 1);
+    EXPECT_EQ(store.db_record_insert("cards", {std::to_string(i + 23), numbered("n", i), double(i)}), i + 1);
   }
   EXPECT_EQ(store.db_table_size("cards"), 5u);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(store.db_record_find_first("cards", "clave", std::to_string(i + 23)), i + 1);
-    EXPECT_EQ(store.db_record_get("cards", i + 1, "nombre"), Value("n" + std::to_string(i)));
+    EXPECT_EQ(store.db_record_get("cards", i + 1, "nombre"), Value(numbered("n", i)));
     EXPECT_EQ(store.db_record_get("cards", i + 1, "id"), Value(double(i + 1)));
   }
   EXPECT_EQ(store.db_table_column_names("cards"), (Texts{"id", "clave", "nombre", "valor"}));

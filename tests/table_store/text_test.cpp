@@ -10,6 +10,9 @@
 namespace tarot {
 namespace {
 
+// "k" + std::to_string(n), which GCC 12 at -O3 warns about falsely.
+std::string numbered(std::string prefix, int n) { return prefix.append(std::to_string(n)); }
+
 using Texts = std::vector<std::string>;
 
 struct ParseCase {
@@ -150,7 +153,7 @@ TEST(PriorityToList, TakesThePageFromEitherEnd) {
   };
   for (const DrainCase& c : cases) {
     PriorityQueue queue;
-    for (int p : {2, 0, 3, 1}) queue.add("p" + std::to_string(p), p);
+    for (int p : {2, 0, 3, 1}) queue.add(numbered("p", p), p);
     std::vector<Value> list = {"kept"};
     priority_to_list(queue, list, c.order, c.limit, c.offset);
     std::vector<Value> expected = {"kept"};
