@@ -30,6 +30,8 @@ bool load_assets(Game& game, const std::string& dir, std::string& error) {
   };
 
   const nlohmann::json sprites = manifest.value("sprites", nlohmann::json::object());
+  std::vector<std::pair<std::string, SpriteInfo>> infos;
+  std::vector<Renderer::SheetRequest> requests;
   for (auto& [name, s] : sprites.items()) {
     if (!s.is_object() || !s.contains("file") || !s["file"].is_string()) return bad(name);
     SpriteInfo info;
@@ -41,22 +43,27 @@ bool load_assets(Game& game, const std::string& dir, std::string& error) {
     if (info.frame_w <= 0 || info.frame_h <= 0 || info.columns <= 0 || info.count <= 0 || info.density <= 0) {
       return bad(name);
     }
-    const std::string file = (root / s["file"].get<std::string>()).string();
     // Pictures are resampled once, at load, to the renderer's own density, so
     // that drawing them at scale 1 is a plain copy.
     const double scale = game.renderer().density() / info.density;
-    const int sheet_frame_w = info.frame_w, sheet_frame_h = info.frame_h;
+    requests.push_back({(root / s["file"].get<std::string>()).string(), info.frame_w, info.frame_h, scale});
     if (scale != 1) {
+      const double logical_w = info.frame_w / info.density;
       info.frame_w = static_cast<int>(std::lround(info.frame_w * scale));
       info.frame_h = static_cast<int>(std::lround(info.frame_h * scale));
-      info.density = info.frame_w / (sheet_frame_w / info.density);
+      info.density = info.frame_w / logical_w;
     }
-    info.sheet = game.renderer().load_sheet(file, sheet_frame_w, sheet_frame_h, scale, error);
-    if (!info.sheet) return false;
+    infos.emplace_back(name, info);
+  }
+  std::vector<SheetHandle> sheets = game.renderer().load_sheets(requests, error);
+  if (sheets.size() != infos.size()) return false;
+  for (std::size_t i = 0; i < infos.size(); ++i) {
+    auto& [name, info] = infos[i];
+    info.sheet = sheets[i];
     int rows = (info.count + info.columns - 1) / info.columns;
     if (game.renderer().sheet_width(info.sheet) < info.frame_w * std::min(info.count, info.columns) ||
         game.renderer().sheet_height(info.sheet) < info.frame_h * rows) {
-      error = file + ": smaller than its " + std::to_string(info.count) + " frames";
+      error = requests[i].path + ": smaller than its " + std::to_string(info.count) + " frames";
       return false;
     }
     game.add_sprite(name, info);

@@ -37,6 +37,22 @@ class Renderer {
   // `error` when the file is missing or not an image; nothing else changes then.
   virtual SheetHandle load_sheet(const std::string& path, int frame_w, int frame_h, double scale,
                                  std::string& error) = 0;
+  struct SheetRequest {
+    std::string path;
+    int frame_w, frame_h;
+    double scale;
+  };
+  // Loads several sheets, decoding them side by side where the platform can.
+  // Empty, with `error` naming the first file at fault, on failure.
+  virtual std::vector<SheetHandle> load_sheets(const std::vector<SheetRequest>& requests, std::string& error) {
+    std::vector<SheetHandle> out;
+    for (const SheetRequest& r : requests) {
+      SheetHandle h = load_sheet(r.path, r.frame_w, r.frame_h, r.scale, error);
+      if (!h) return {};
+      out.push_back(h);
+    }
+    return out;
+  }
   virtual int sheet_width(SheetHandle sheet) const = 0;
   virtual int sheet_height(SheetHandle sheet) const = 0;
   // Draws the source rectangle (sheet pixels) centred on (cx, cy), w x h logical

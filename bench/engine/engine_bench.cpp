@@ -31,7 +31,7 @@ std::string thousand_chars(int seed) {
   return s;
 }
 
-enum class Scene { sprites, texts, canvas };
+enum class Scene { sprites, texts, canvas, rotated };
 
 // One world per renderer kind: headless SDL (pixels) or the recording fake (the framework alone).
 struct Bench {
@@ -54,14 +54,26 @@ struct Bench {
     game = std::make_unique<Game>(Game::Services{r, &audio, &device, &ads});
     if (!load_assets(*game, kAssets, error)) {
       // The fake needs no files: give it the sprites and fonts by name.
-      SpriteInfo info{1, 320, 540, 10, 79, 2};
-      game->add_sprite("spr_carta", info);
-      game->add_sprite("spr_fondo", SpriteInfo{1, 2048, 1200, 1, 1, 2});
+      SpriteInfo card;
+      card.sheet = 1;
+      card.frame_w = 320;
+      card.frame_h = 540;
+      card.columns = 10;
+      card.count = 79;
+      card.density = 2;
+      game->add_sprite("spr_carta", card);
+      SpriteInfo sky = card;
+      sky.frame_w = 2048;
+      sky.frame_h = 1200;
+      sky.columns = sky.count = 1;
+      game->add_sprite("spr_fondo", sky);
       game->add_font("font_default_detail", 1);
       if (pixels) std::abort();
     }
     game->add_kind(KindOf<Card>("fondo").sprite("spr_fondo").depth(1000));
-    game->add_kind(KindOf<Card>("card").sprite("spr_carta").on_update([](Card& c) { c.angle += 1; }));
+    // Cards that move every frame, as dealt cards do; rotation is measured apart.
+    game->add_kind(KindOf<Card>("card").sprite("spr_carta").on_update([](Card& c) { c.x += c.x > 900 ? -800 : 1; }));
+    game->add_kind(KindOf<Card>("turning").sprite("spr_carta").on_update([](Card& c) { c.angle += 1; }));
     game->add_kind(KindOf<Card>("texts").on_draw([](Card& c) {
       Game& g = c.game();
       g.set_font("font_default_detail");
@@ -97,6 +109,15 @@ struct Bench {
                              }});
       }
     }
+    if (scene == Scene::rotated) {
+      for (int i = 0; i < 10; ++i) {
+        s.objects.push_back({"turning", 60.0 + i * 100, 300, [i](Object& o) {
+                               o.subimage = i;
+                               o.xscale = o.yscale = 0.6;
+                               o.animate = false;
+                             }});
+      }
+    }
     if (scene == Scene::texts) s.objects.push_back({"texts", 0, 0, {}});
     if (scene == Scene::canvas) s.objects.push_back({"panel", 0, 0, {}});
     game->add_screen(std::move(s));
@@ -116,6 +137,8 @@ void BM_Framework_Canvas600x400(benchmark::State& s) { run(s, false, Scene::canv
 void BM_Headless_100Sprites(benchmark::State& s) { run(s, true, Scene::sprites); }
 void BM_Headless_20WrappedTexts(benchmark::State& s) { run(s, true, Scene::texts); }
 void BM_Headless_Canvas600x400(benchmark::State& s) { run(s, true, Scene::canvas); }
+void BM_Headless_10RotatingCards(benchmark::State& s) { run(s, true, Scene::rotated); }
+BENCHMARK(BM_Headless_10RotatingCards)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Framework_100Sprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Framework_20WrappedTexts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Framework_Canvas600x400)->Unit(benchmark::kMicrosecond);
@@ -173,11 +196,6 @@ void BM_Headless_BackgroundAndTenCards(benchmark::State& state) {
   }
   b.game->goto_screen("rm_ten");
   b.game->run_frame();
-  for (auto& o : b.game->objects()) {
-    if (o->is("card")) o->angle = 0;
-  }
-  b.game->find_kind("card");  // the update turns them; keep them straight as in the bare loop
-  b.game->add_kind(KindOf<Card>("card").sprite("spr_carta"));
   for (auto _ : state) b.game->run_frame();
 }
 BENCHMARK(BM_Headless_BackgroundAndTenCards)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -248,33 +250,69 @@ SDL_Surface* resample(SDL_Surface* sheet, int fw, int fh, double scale) {
 
 }  // namespace
 
-SheetHandle SdlRenderer::load_sheet(const std::string& path, int frame_w, int frame_h, double scale,
-                                    std::string& error) {
-  SDL_Surface* surf = IMG_Load(path.c_str());
+namespace {
+
+// Decodes and resamples one sheet; safe to run on any thread.
+SDL_Surface* decode_sheet(const Renderer::SheetRequest& r, std::string& error) {
+  SDL_Surface* surf = IMG_Load(r.path.c_str());
   if (!surf) {
-    error = path + ": " + IMG_GetError();
-    return 0;
+    error = r.path + ": " + IMG_GetError();
+    return nullptr;
   }
-  if (scale != 1) {
-    SDL_Surface* scaled = frame_w > 0 && frame_h > 0 ? resample(surf, frame_w, frame_h, scale) : nullptr;
+  if (r.scale != 1) {
+    SDL_Surface* scaled = r.frame_w > 0 && r.frame_h > 0 ? resample(surf, r.frame_w, r.frame_h, r.scale) : nullptr;
     SDL_FreeSurface(surf);
-    if (!scaled) {
-      error = path + ": smaller than one frame, or cannot be resampled";
-      return 0;
-    }
+    if (!scaled) error = r.path + ": smaller than one frame, or cannot be resampled";
     surf = scaled;
   }
-  TexturePtr tex(SDL_CreateTextureFromSurface(impl_->renderer, surf));
-  int w = surf->w, h = surf->h;
-  SDL_FreeSurface(surf);
-  if (!tex) {
-    error = path + ": " + SDL_GetError();
-    return 0;
+  return surf;
+}
+
+}  // namespace
+
+SheetHandle SdlRenderer::load_sheet(const std::string& path, int frame_w, int frame_h, double scale,
+                                    std::string& error) {
+  std::vector<SheetHandle> h = load_sheets({SheetRequest{path, frame_w, frame_h, scale}}, error);
+  return h.empty() ? 0 : h[0];
+}
+
+std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest>& requests, std::string& error) {
+  // Decoding the PNGs is most of the start-up: it runs on a few threads; the
+  // textures are then made on this one.
+  std::vector<SDL_Surface*> surfaces(requests.size(), nullptr);
+  std::vector<std::string> errors(requests.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < requests.size();) surfaces[i] = decode_sheet(requests[i], errors[i]);
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+
+  std::vector<SheetHandle> out;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    SDL_Surface* surf = surfaces[i];
+    if (!surf && error.empty()) error = errors[i];
+    if (!surf || !error.empty()) {
+      SDL_FreeSurface(surf);
+      continue;
+    }
+    TexturePtr tex(SDL_CreateTextureFromSurface(impl_->renderer, surf));
+    int w = surf->w, h = surf->h;
+    SDL_FreeSurface(surf);
+    if (!tex) {
+      error = requests[i].path + ": " + SDL_GetError();
+      continue;
+    }
+    SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+    impl_->sheets.push_back(Impl::Sheet{std::move(tex), w, h});
+    out.push_back(static_cast<SheetHandle>(impl_->sheets.size()));
   }
-  SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
-  impl_->sheets.push_back(Impl::Sheet{std::move(tex), w, h});
-  return static_cast<SheetHandle>(impl_->sheets.size());
+  if (!error.empty()) return {};
+  return out;
 }
 
 int SdlRenderer::sheet_width(SheetHandle s) const {

@@ -24,6 +24,7 @@ class SdlRenderer final : public Renderer {
 
   int density() const override;
   SheetHandle load_sheet(const std::string& path, int frame_w, int frame_h, double scale, std::string& error) override;
+  std::vector<SheetHandle> load_sheets(const std::vector<SheetRequest>& requests, std::string& error) override;
   int sheet_width(SheetHandle sheet) const override;
   int sheet_height(SheetHandle sheet) const override;
   void draw_sheet(SheetHandle sheet, int sx, int sy, int sw, int sh, double cx, double cy, double w, double h,
