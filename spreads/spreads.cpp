@@ -28,7 +28,7 @@ struct Spot {
 // Every introduction screen: the parchment with the text, the continue button under it.
 const std::vector<Spot> kIntroLayout = {
     {Role::pergamino, 512, 300},
-    {Role::continuar, 512, 540},
+    {Role::continuar, 512, 478},
 };
 
 // Every spread screen: the controller, which lays the cards out itself; its own

@@ -44,7 +44,7 @@ class SpreadVisit {
     h.game().goto_screen(s.intro_screen);
     run("frames 1");
     EXPECT_EQ(h.game().screen_name(), s.intro_screen);
-    run("tap 512 540");
+    run("tap 512 478");
     EXPECT_EQ(h.game().screen_name(), s.spread_screen);
     start = h.game().frame();
   }
