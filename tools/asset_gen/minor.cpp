@@ -402,9 +402,9 @@ void draw_minor_content(cairo_t* cr, Suit suit, int rank, double x, double y, do
     return;
   }
   if (rank >= 11) {
-    const double r = std::min(w * 0.3, h * 0.15);
-    const double sy = y + h * 0.66;
-    const double sh = std::min(h * 0.5, w * 0.7 / a);
+    const double r = std::min(w * 0.3, h * 0.14);
+    const double sy = y + h * 0.685;
+    const double sh = std::min(h * 0.46, w * 0.7 / a);
     cairo_save(cr);
     cairo_translate(cr, x + w / 2, sy);
     glow(cr, 0, 0, sh * 0.55, pal::gold_light, 0.45);
@@ -414,9 +414,9 @@ void draw_minor_content(cairo_t* cr, Suit suit, int rank, double x, double y, do
     court_medallion(cr, rank, x + w / 2, y + h * 0.2, r, pen);
     // One to four little stars under the medallion: page, knight, queen, king.
     const int stars = rank - 10;
-    const double sr = r * 0.16, gap = r * 0.42;
+    const double sr = r * 0.17, gap = r * 0.44;
     for (int i = 0; i < stars; ++i) {
-      const double sx = x + w / 2 + (i - (stars - 1) / 2.0) * gap, syy = y + h * 0.2 + r * 1.32;
+      const double sx = x + w / 2 + (i - (stars - 1) / 2.0) * gap, syy = y + h * 0.2 + r * 1.3;
       star_path(cr, sx, syy, sr, sr * 0.42, 5);
       fill_gold(cr, pen, syy - sr, syy + sr, 0.3);
     }

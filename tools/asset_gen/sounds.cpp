@@ -155,8 +155,8 @@ Stereo render_music() {
     mix_into(dry.l, pad.l, s0, 0.09f, true);
     mix_into(dry.r, pad.r, s0, 0.09f, true);
     Track b = bass_note(chords[c].bass, len);
-    mix_into(dry.l, b, s0, 0.16f, true);
-    mix_into(dry.r, b, s0, 0.16f, true);
+    mix_into(dry.l, b, s0, 0.11f, true);
+    mix_into(dry.r, b, s0, 0.11f, true);
     // A slow arpeggio, up and back over the chord, on the eighths.
     const std::vector<int>& arp = chords[c].arp;
     for (int e = 0; e < 16; ++e) {
@@ -166,7 +166,7 @@ Stereo render_music() {
       const int note = arp[static_cast<size_t>(idx % static_cast<int>(arp.size()))];
       const double t0 = start + e * kBeat / 2;
       Track t = fm_note(note, 1.0, 1.6, 0.8, 2.6);
-      const double vel = 0.055 + 0.02 * rng.uniform();
+      const double vel = 0.07 + 0.025 * rng.uniform();
       const double pan = 0.3 + 0.4 * ((e * 5) % 8) / 7.0;
       mix_into(dry.l, t, static_cast<long>(samples(t0)), static_cast<float>(vel * (1 - pan) * 2), true);
       mix_into(dry.r, t, static_cast<long>(samples(t0)), static_cast<float>(vel * pan * 2), true);
@@ -178,10 +178,10 @@ Stereo render_music() {
     Track t = fm_note(m.note, 3.5, 1.3, 1.1 + 0.3 * m.beats, 4.4);
     Track t2 = fm_note(m.note - 12, 1.0, 0.8, 0.9 + 0.3 * m.beats, 3.6);
     const long s = static_cast<long>(samples(t0));
-    mix_into(dry.l, t, s, 0.07f, true);
-    mix_into(dry.r, t, s + 220, 0.07f, true);
-    mix_into(dry.l, t2, s, 0.05f, true);
-    mix_into(dry.r, t2, s, 0.05f, true);
+    mix_into(dry.l, t, s, 0.1f, true);
+    mix_into(dry.r, t, s + 220, 0.1f, true);
+    mix_into(dry.l, t2, s, 0.06f, true);
+    mix_into(dry.r, t2, s, 0.06f, true);
   }
   Stereo wet = reverb(dry, 0.85, 0.45, 0.9, true);
   normalise(wet, 0.72);
@@ -236,8 +236,8 @@ Track render_click() {
   double ph = 0, ph2 = 0;
   for (size_t i = 0; i < t.size(); ++i) {
     const double time = static_cast<double>(i) / kRate;
-    const double env = std::min(1.0, time / 0.0008) * std::exp(-time / 0.018);
-    const double env2 = std::min(1.0, time / 0.001) * std::exp(-time / 0.03);
+    const double env = std::min(1.0, time / 0.0008) * std::exp(-time / 0.009);
+    const double env2 = std::min(1.0, time / 0.001) * std::exp(-time / 0.016);
     t[i] += static_cast<float>(sine(ph) * env * 0.35 + sine(ph2) * env2 * 0.3);
     ph += (1650 - 300 * std::min(1.0, time / 0.02)) / kRate;
     ph2 += 560.0 / kRate;
@@ -261,8 +261,19 @@ Track render_shuffle() {
       noise_burst(t, rng, at, 0.003 + 0.003 * rng.uniform(), 2200 + 2600 * rng.uniform(), 1.6, loud);
     }
   };
-  riffle(0.06, 0.62, 34, 0.9);
-  riffle(0.74, 0.5, 30, 0.8);
+  // Under the flicks, the brush of the cards on one another.
+  auto bed = [&](double start, double length, double gain) {
+    Biquad bp = Biquad::bandpass(3500, 0.7);
+    for (size_t i = samples(start); i < samples(start + length); ++i) {
+      const double u = (static_cast<double>(i) / kRate - start) / length;
+      const double env = std::pow(std::sin(M_PI * u), 0.6) * gain;
+      t[i] += static_cast<float>(bp.process(static_cast<float>(rng.uniform() * 2 - 1)) * env);
+    }
+  };
+  bed(0.06, 0.62, 0.12);
+  bed(0.74, 0.5, 0.1);
+  riffle(0.06, 0.62, 52, 0.9);
+  riffle(0.74, 0.5, 44, 0.8);
   // The bridge: cards sliding into one another, a soft whirr of noise.
   {
     Biquad bp = Biquad::bandpass(2600, 0.8);

@@ -17,8 +17,9 @@ std::vector<SpriteSpec> all_sprites(const CardGlyphs& cards, const UiGlyphs& ui)
   auto two_state = [](std::function<void(cairo_t*, bool)> f) {
     return [f](cairo_t* cr, int i) { f(cr, i == 1); };
   };
-  s.push_back({"spr_boton_ancho", 320, 64, 2, 2, two_state([](cairo_t* cr, bool p) {
-                 draw_wide_button(cr, 320, 64, p, ButtonTone::parchment);
+  // Room for a centred label of some 22 characters in the 24-point label font.
+  s.push_back({"spr_boton_ancho", 340, 64, 2, 2, two_state([](cairo_t* cr, bool p) {
+                 draw_wide_button(cr, 340, 64, p, ButtonTone::parchment);
                })});
   s.push_back({"spr_boton_menu", 64, 64, 2, 2,
                two_state([](cairo_t* cr, bool p) { draw_round_button(cr, 64, p, Icon::house, false, false); })});

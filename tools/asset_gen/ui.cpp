@@ -208,7 +208,7 @@ void draw_background(cairo_t* cr, double w, double h) {
   cairo_pattern_destroy(v);
 }
 
-void draw_wide_button(cairo_t* cr, double w, double h, bool pressed, ButtonTone tone) {
+void draw_wide_button(cairo_t* cr, double w, double h, bool pressed, ButtonTone tone, bool jewels) {
   const Pen p{1.0, true};
   const double mx = 7, my = 7;
   const double x = mx, y = my, bw = w - 2 * mx, bh = h - 2 * my;
@@ -249,7 +249,7 @@ void draw_wide_button(cairo_t* cr, double w, double h, bool pressed, ButtonTone 
   set_rgb(cr, tone == ButtonTone::parchment ? pal::gold_deep : pal::gold, pressed ? 0.45 : 0.7);
   cairo_set_line_width(cr, 0.7);
   cairo_stroke(cr);
-  for (int s = -1; s <= 1; s += 2) {
+  for (int s = -1; s <= 1 && jewels; s += 2) {
     const double cx = w / 2 + s * (bw / 2 - bh * 0.42 - 1.5), cy = h / 2;
     diamond(cr, cx, cy, 4.2);
     set_gold(cr, cy - 4, cy + 4);
@@ -336,7 +336,7 @@ void draw_round_button(cairo_t* cr, double size, bool pressed, Icon icon, bool c
 }
 
 void draw_rate_button(cairo_t* cr, double w, double h, bool pressed) {
-  draw_wide_button(cr, w, h, pressed, ButtonTone::night);
+  draw_wide_button(cr, w, h, pressed, ButtonTone::night, false);
   const Pen p{1.0, true};
   cairo_save(cr);
   if (pressed) cairo_push_group(cr);
@@ -349,7 +349,7 @@ void draw_rate_button(cairo_t* cr, double w, double h, bool pressed) {
 }
 
 void draw_profile_button(cairo_t* cr, double w, double h, bool pressed) {
-  draw_wide_button(cr, w, h, pressed, ButtonTone::parchment);
+  draw_wide_button(cr, w, h, pressed, ButtonTone::parchment, true);
 }
 
 void draw_parchment(cairo_t* cr, double w, double h) {

@@ -11,7 +11,9 @@ namespace art {
 enum class ButtonTone { parchment, night };
 
 void draw_background(cairo_t* cr, double w, double h);
-void draw_wide_button(cairo_t* cr, double w, double h, bool pressed, ButtonTone tone);
+// A pill-shaped button with room for a centred label; `jewels` adds the little
+// gold diamonds at its ends.
+void draw_wide_button(cairo_t* cr, double w, double h, bool pressed, ButtonTone tone, bool jewels = true);
 enum class Icon { house, close, sound_on, sound_off, arrow_up, arrow_down, stars };
 // A round icon button; `centred_shadow` keeps the shadow symmetric for buttons the
 // app rotates.

@@ -8,6 +8,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,9 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <vorbis/vorbisfile.h>
+
+#include <complex>
 
 namespace fs = std::filesystem;
 
@@ -36,6 +40,7 @@ struct Font {
 };
 
 std::map<std::string, Sprite> sprites;
+std::map<std::string, std::string> sound_files;
 std::map<std::string, Font> fonts;
 FT_Library ft;
 
@@ -55,6 +60,7 @@ bool load(const fs::path& dir) {
     sp.density = s["density"];
     sprites[name] = sp;
   }
+  for (auto& [name, s] : m["sounds"].items()) sound_files[name] = (dir / s["file"].get<std::string>()).string();
   FT_Init_FreeType(&ft);
   for (auto& [name, f] : m["fonts"].items()) {
     Font font;
@@ -190,18 +196,24 @@ bool page_small(const fs::path& out) {
   return p.save(out / "contact_sheet_small.png");
 }
 
-bool page_ui(const fs::path& out) {
-  Page p(1024, 1500, 1.0);
-  screen_background(p.cr, 0, 0);
-  screen_background(p.cr, 0, 600);
-  screen_background(p.cr, 0, 1200);
+// Small cards at the density they are drawn on a phone, a sample of each kind.
+bool page_small_zoom(const fs::path& out) {
+  const int picks[] = {0, 8, 12, 16, 17, 18, 19, 21, 22, 27, 33, 35, 37, 45, 50, 52, 57, 63, 65, 69, 72, 74, 76, 77};
+  Page p(12 * 95 + 10, 2 * 153 + 10, 2.0);
+  for (int i = 0; i < 24; ++i) draw(p.cr, "spr_carta_small", picks[i], 5 + 47.5 + 95 * (i % 12), 5 + 76 + 153 * (i / 12));
+  return p.save(out / "contact_sheet_small_zoom.png");
+}
+
+bool page_ui(const fs::path& out, double zoom, double height, const std::string& file) {
+  Page p(1024, height, zoom);
+  for (int band = 0; band < 3; ++band) screen_background(p.cr, 0, band * 600);
   cairo_t* cr = p.cr;
-  // Menu buttons at rest and pressed, with labels as the app draws them.
+  // Every button at rest (left) and pressed (right), labelled as the app labels it.
   const char* labels[4] = {"Elige tu pregunta", "Lectura de tarot", "La carta del día", "Choose your question"};
   set_font(cr, "font_default");
   for (int i = 0; i < 4; ++i) {
     for (int st = 0; st < 2; ++st) {
-      const double x = 200 + st * 360, y = 50 + i * 76;
+      const double x = 200 + st * 380, y = 50 + i * 76;
       draw(cr, "spr_boton_ancho", st, x, y);
       text(cr, labels[i], x, y, 0x404040);
     }
@@ -217,7 +229,7 @@ bool page_ui(const fs::path& out) {
                         {"spr_sound", "", 0},                {"spr_flecha_arriba", "", 0},
                         {"spr_flecha_abajo", "", 0},         {"spr_popup_flecha_arriba", "", 0},
                         {"spr_popup_flecha_abajo", "", 0},   {"spr_close_popup", "", 0}};
-  double x = 60, y = 370;
+  double x = 60, y = 380;
   for (const Item& it : items) {
     const Sprite& s = sprites.at(it.name);
     if (x + 2 * s.w() + 40 > 1000) {
@@ -231,16 +243,56 @@ bool page_ui(const fs::path& out) {
     }
     x += 2 * s.w() + 60;
   }
-  draw(cr, "spr_texto_chooseonetopic", 0, 512, 680);
-  draw(cr, "spr_texto_chooseonetopic", 1, 512, 770);
-  draw(cr, "spr_logo_fuera", 0, 160, 950);
-  draw(cr, "spr_logo_dentro", 0, 160, 950);
-  draw(cr, "spr_logo_fuera", 0, 400, 950, 1, 1, 22.5);
-  draw(cr, "spr_logo_dentro", 0, 400, 950);
-  draw(cr, "spr_logo_fuera", 0, 640, 950);
-  draw(cr, "spr_logo_dentro", 0, 860, 950);
-  draw(cr, "spr_popup", 0, 512, 1300, 0.8, 0.8);
-  return p.save(out / "contact_sheet_ui.png");
+  draw(cr, "spr_texto_chooseonetopic", 0, 512, 790);
+  draw(cr, "spr_texto_chooseonetopic", 1, 512, 880);
+  // The logo: both pieces together, the ring turned a little, the ring alone, the centre alone.
+  draw(cr, "spr_logo_fuera", 0, 150, 1040);
+  draw(cr, "spr_logo_dentro", 0, 150, 1040);
+  draw(cr, "spr_logo_fuera", 0, 390, 1040, 1, 1, 22.5);
+  draw(cr, "spr_logo_dentro", 0, 390, 1040);
+  draw(cr, "spr_logo_fuera", 0, 630, 1040);
+  draw(cr, "spr_logo_dentro", 0, 860, 1040);
+  // A spread's introduction: the parchment with its text wrapped at 450, lines
+  // 40 apart, centred 60 above its middle, and the continue button under it.
+  draw(cr, "spr_pergamino", 0, 512, 1440, 1, 1);
+  set_font(cr, "font_default_detail");
+  const std::string intro =
+      "Cinco cartas se despliegan en cruz: en el centro, el presente; a los lados, el pasado y el futuro; "
+      "arriba, lo que te guía; abajo, lo que está en tus manos. Vuelve cada carta y lee su mensaje.";
+  {
+    // Centred block of wrapped lines.
+    std::vector<std::string> lines;
+    std::string line, word;
+    auto push_word = [&] {
+      const std::string trial = line.empty() ? word : line + " " + word;
+      cairo_text_extents_t te;
+      cairo_text_extents(cr, trial.c_str(), &te);
+      if (te.x_advance > 450 && !line.empty()) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = trial;
+      }
+      word.clear();
+    };
+    for (char ch : intro) {
+      if (ch == ' ')
+        push_word();
+      else
+        word += ch;
+    }
+    push_word();
+    lines.push_back(line);
+    double yy = 1440 - 60 - (lines.size() - 1) * 20.0;
+    for (const std::string& l : lines) {
+      text(cr, l, 512, yy, 0x404040);
+      yy += 40;
+    }
+  }
+  set_font(cr, "font_default_detail");
+  draw(cr, "spr_boton_ancho", 0, 512, 1640);
+  text(cr, "Continuar", 512, 1640, 0x404040);
+  return p.save(out / file);
 }
 
 const std::string kSample =
@@ -318,6 +370,106 @@ bool page_spreads(const fs::path& out) {
   return p.save(out / "contact_sheet_spreads.png");
 }
 
+// Mono samples of a sound file (channels averaged); empty when it does not decode.
+std::vector<float> decode(const std::string& path, long* rate) {
+  std::vector<float> out;
+  OggVorbis_File vf;
+  if (ov_fopen(path.c_str(), &vf) != 0) return out;
+  const int ch = ov_info(&vf, -1)->channels;
+  *rate = ov_info(&vf, -1)->rate;
+  int section = 0;
+  for (;;) {
+    float** pcm = nullptr;
+    const long n = ov_read_float(&vf, &pcm, 4096, &section);
+    if (n <= 0) break;
+    for (long i = 0; i < n; ++i) {
+      float v = 0;
+      for (int c = 0; c < ch; ++c) v += pcm[c][i];
+      out.push_back(v / ch);
+    }
+  }
+  ov_clear(&vf);
+  return out;
+}
+
+void fft(std::vector<std::complex<double>>& a) {
+  const size_t n = a.size();
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    const std::complex<double> w = std::polar(1.0, -2 * M_PI / static_cast<double>(len));
+    for (size_t i = 0; i < n; i += len) {
+      std::complex<double> wn(1);
+      for (size_t k = 0; k < len / 2; ++k) {
+        const auto u = a[i + k], v = a[i + k + len / 2] * wn;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+        wn *= w;
+      }
+    }
+  }
+}
+
+// Each sound as its waveform over a spectrogram (log frequency, 40 Hz to 16 kHz).
+bool page_sounds(const fs::path& out) {
+  const char* names[] = {"snd_principal", "snd_boton", "snd_barajar", "snd_repartir"};
+  const double W = 1000, H = 250;
+  Page p(W + 40, 4 * (H + 50) + 20, 1.0);
+  cairo_t* cr = p.cr;
+  set_font(cr, "font_default", 0.8);
+  for (int s = 0; s < 4; ++s) {
+    long rate = 44100;
+    const std::vector<float> x = decode(sound_files.at(names[s]), &rate);
+    if (x.empty()) return false;
+    const double top = 20 + s * (H + 50);
+    char title[128];
+    std::snprintf(title, sizeof title, "%s  %.3f s", names[s], static_cast<double>(x.size()) / rate);
+    text(cr, title, 20, top, 0xeeeeee, false);
+    const double wy = top + 30, wh = 70, sy = wy + wh + 5, sh = H - wh - 35;
+    cairo_set_source_rgb(cr, 0.08, 0.08, 0.1);
+    cairo_rectangle(cr, 20, wy, W, wh + 5 + sh);
+    cairo_fill(cr);
+    // Waveform: the extremes within each column.
+    for (int col = 0; col < static_cast<int>(W); ++col) {
+      const size_t a = x.size() * static_cast<size_t>(col) / static_cast<size_t>(W);
+      const size_t b = std::max(a + 1, x.size() * static_cast<size_t>(col + 1) / static_cast<size_t>(W));
+      float lo = 0, hi = 0;
+      for (size_t i = a; i < b && i < x.size(); ++i) lo = std::min(lo, x[i]), hi = std::max(hi, x[i]);
+      cairo_move_to(cr, 20 + col + 0.5, wy + wh / 2 - hi * wh / 2);
+      cairo_line_to(cr, 20 + col + 0.5, wy + wh / 2 - lo * wh / 2 + 0.5);
+    }
+    cairo_set_source_rgb(cr, 0.9, 0.75, 0.35);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    // Spectrogram.
+    const size_t n = 2048;
+    for (int col = 0; col < static_cast<int>(W); ++col) {
+      const size_t centre = x.size() * static_cast<size_t>(col) / static_cast<size_t>(W);
+      std::vector<std::complex<double>> a(n);
+      for (size_t i = 0; i < n; ++i) {
+        const long j = static_cast<long>(centre) + static_cast<long>(i) - static_cast<long>(n / 2);
+        const double win = 0.5 - 0.5 * std::cos(2 * M_PI * i / (n - 1));
+        a[i] = (j >= 0 && j < static_cast<long>(x.size())) ? x[static_cast<size_t>(j)] * win : 0.0;
+      }
+      fft(a);
+      for (int row = 0; row < static_cast<int>(sh); ++row) {
+        const double f = 40 * std::pow(16000.0 / 40, 1 - row / sh);
+        const size_t bin = std::min(n / 2 - 1, static_cast<size_t>(f * n / rate));
+        const double db = 20 * std::log10(std::abs(a[bin]) / (n / 4) + 1e-9);
+        const double v = std::clamp((db + 90) / 80, 0.0, 1.0);
+        cairo_set_source_rgb(cr, v * v, v * 0.8, 0.25 + 0.6 * v);
+        cairo_rectangle(cr, 20 + col, sy + row, 1, 1);
+        cairo_fill(cr);
+      }
+    }
+  }
+  return p.save(out / "contact_sheet_sounds.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -331,7 +483,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   fs::create_directories(out);
-  bool ok = page_cards(out) && page_small(out) && page_ui(out) && page_reading(out) && page_spreads(out);
+  bool ok = page_sounds(out) && page_cards(out) && page_small(out) && page_small_zoom(out) && page_ui(out, 1.0, 1800, "contact_sheet_ui.png") &&
+            page_ui(out, 2.0, 640, "contact_sheet_ui_zoom.png") && page_reading(out) && page_spreads(out);
   ok = ok && page_zoom(out, 0, 12, "contact_sheet_zoom_majors1.png") &&
        page_zoom(out, 12, 12, "contact_sheet_zoom_majors2.png") &&
        page_zoom(out, 23, 14, "contact_sheet_zoom_wands.png") &&
