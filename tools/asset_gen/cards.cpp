@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace art {
 
@@ -153,13 +154,6 @@ void draw_back(cairo_t* cr, const Frame& f) {
   cairo_stroke(cr);
   cairo_restore(cr);
   inner_rule(cr, f, pal::gold, 0.85);
-  if (!f.small) {
-    const double in = 7.5;
-    rounded_rect(cr, f.ix() + in, f.iy() + in, f.iw() - 2 * in, f.ih() - 2 * in, 3);
-    set_rgb(cr, pal::gold, 0.45);
-    cairo_set_line_width(cr, 0.5);
-    cairo_stroke(cr);
-  }
 
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
@@ -224,18 +218,26 @@ void draw_back(cairo_t* cr, const Frame& f) {
         }
       }
     }
-    // Corner fans.
+    // Corner brackets, each with its star.
     for (int i = 0; i < 4; ++i) {
       const double sx = (i % 2 == 0) ? -1 : 1, sy = (i < 2) ? -1 : 1;
-      const double x0 = sx * 57, y0 = sy * 111;
-      cairo_new_sub_path(c);
-      const double a0 = sx < 0 ? (sy < 0 ? 0 : -M_PI / 2) : (sy < 0 ? M_PI / 2 : M_PI);
-      cairo_arc(c, x0, y0, 13, a0, a0 + M_PI / 2);
-      cairo_line_to(c, x0, y0);
-      cairo_close_path(c);
-      fill_gold(c, pen, y0 - 13, y0 + 13, 0.5);
-      cairo_arc(c, x0, y0, 8.5, a0, a0 + M_PI / 2);
-      stroke_ink(c, pen, 0.6, pal::gold_dark);
+      const double px = sx * 53, py = sy * 107;
+      cairo_move_to(c, px, py - sy * 26);
+      cairo_line_to(c, px, py);
+      cairo_line_to(c, px - sx * 26, py);
+      stroke_gold(c, pen, 1.3, py - 26, py + 26);
+      cairo_move_to(c, px - sx * 5, py - sy * 20);
+      cairo_line_to(c, px - sx * 5, py - sy * 5);
+      cairo_line_to(c, px - sx * 20, py - sy * 5);
+      stroke_gold(c, pen, 0.6, py - 20, py + 20);
+      glow(c, px, py, 9, pal::gold_light, 0.4);
+      star_path(c, px, py, 6, 1.8, 4);
+      fill_gold(c, pen, py - 6, py + 6, 0.4);
+      for (auto [dx, dy] : {std::pair{0.0, -sy * 30}, {-sx * 30, 0.0}}) {
+        cairo_arc(c, px + dx, py + dy, 1.5, 0, 2 * M_PI);
+        set_gold(c, py + dy - 1.5, py + dy + 1.5);
+        cairo_fill(c);
+      }
     }
   });
   cairo_restore(cr);

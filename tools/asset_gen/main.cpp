@@ -46,6 +46,10 @@ CardGlyphs make_card_glyphs(const FontLibrary& lib) {
                                   "XI", "XII", "XIII", "XIV", "XV", "XVI", "XVII", "XVIII", "XIX", "XX", "XXI"};
   CardGlyphs g;
   for (int i = 0; i < 22; ++i) g.roman[static_cast<size_t>(i)] = lib.shape("serif", roman[i], 40);
+  // The serif's own zero is an old-style figure, as small as a lower-case o; the
+  // Fool's 0 takes the lining zero of the label face, which stands as tall as
+  // the capitals of the other numerals.
+  g.roman[0] = lib.shape("serif_bold", "0", 40);
   for (int r = 2; r <= 10; ++r) g.digits[static_cast<size_t>(r)] = lib.shape("serif_bold", std::to_string(r), 40);
   return g;
 }

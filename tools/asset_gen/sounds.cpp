@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "synth.h"
 
@@ -321,7 +320,7 @@ Track render_deal() {
 // ---------------------------------------------------------------- encoding
 
 bool encode(const std::filesystem::path& path, const std::vector<const Track*>& channels, float quality, int serial,
-            std::string* error) {
+            bool loop, std::string* error) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     *error = "cannot write " + path.string();
@@ -338,6 +337,11 @@ bool encode(const std::filesystem::path& path, const std::vector<const Track*>& 
   }
   vorbis_comment vc;
   vorbis_comment_init(&vc);
+  if (loop) {
+    // Players that honour these tags loop sample-exactly over the whole file.
+    vorbis_comment_add_tag(&vc, "LOOPSTART", "0");
+    vorbis_comment_add_tag(&vc, "LOOPLENGTH", std::to_string(channels[0]->size()).c_str());
+  }
   vorbis_dsp_state vd;
   vorbis_block vb;
   vorbis_analysis_init(&vd, &vi);
@@ -417,15 +421,12 @@ std::vector<SoundResult> render_sounds(const std::filesystem::path& dir,
   for (const Effect& e : effects) {
     if (!wanted(e.name)) continue;
     const Track t = e.render();
-    if (!encode(dir / (std::string(e.name) + ".ogg"), {&t}, 0.5f, e.serial, error)) return done;
+    if (!encode(dir / (std::string(e.name) + ".ogg"), {&t}, 0.5f, e.serial, false, error)) return done;
     done.push_back({e.name, static_cast<double>(t.size()) / kRate});
   }
   if (wanted("snd_principal")) {
-    auto t0 = std::chrono::steady_clock::now();
     const Stereo music = render_music();
-    auto t1 = std::chrono::steady_clock::now();
-    if (std::getenv("ASSET_GEN_TIMING")) std::fprintf(stderr, "music synth %.3f s\n", std::chrono::duration<double>(t1 - t0).count());
-    if (!encode(dir / "snd_principal.ogg", {&music.l, &music.r}, 0.3f, 1, error)) return done;
+    if (!encode(dir / "snd_principal.ogg", {&music.l, &music.r}, 0.3f, 1, true, error)) return done;
     done.push_back({"snd_principal", static_cast<double>(music.size()) / kRate});
   }
   return done;
