@@ -106,6 +106,8 @@ struct GateCase {
   int first_turn;  // first spread frame in which a back turns
 };
 
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.spread << ", first turn in frame " << c.first_turn; }
+
 class SpreadGate : public ::testing::TestWithParam<GateCase> {};
 
 TEST_P(SpreadGate, BacksTurnOnlyOnceTheLastCardIsFullyVisible) {
@@ -113,7 +115,7 @@ TEST_P(SpreadGate, BacksTurnOnlyOnceTheLastCardIsFullyVisible) {
   const int n = v.s.cards();
   const int first = GetParam().first_turn;
   EXPECT_EQ(first, 50 * n + 1);
-  // Every card but the last is tried: all are opaque while the gate is still shut.
+  // Card N-1 is fully opaque long before the gate, so it shows the gate alone decides.
   const int k = n - 1;
   const std::string p = at(v.place(k).x, v.place(k).y);
   // Released in frame first - 1 and pressed again in that frame, released in the next.
