@@ -56,16 +56,14 @@ std::vector<SpriteSpec> all_sprites(const CardGlyphs& cards, const UiGlyphs& ui)
                })});
   s.push_back({"spr_close_popup", 48, 48, 2, 2,
                two_state([](cairo_t* cr, bool p) { draw_round_button(cr, 48, p, Icon::close, true, false); })});
-  // Behind the reading panel, centred at (576, 288): its paper runs from x 216
-  // to 936 and y 10 to 566, holding the heading at (341, 50) and the body that
-  // wraps at 500 in the canvas at (341, 120); a card at 1.3 centred at x 108 or
-  // less stays clear of it.
-  s.push_back({"spr_pergamino", 740, 576, 1, 1, [](cairo_t* cr, int) { draw_parchment(cr, 740, 576); }});
-  // The frame of the 600 x 400 canvas, drawn centred on the canvas: the gold
-  // frame encloses the canvas's left 520 pixels, where the text wrapped at 500
-  // lies, and leaves the empty right of the canvas unframed so that the frame
-  // stays on the parchment.
-  s.push_back({"spr_panel", 624, 424, 1, 1, [](cairo_t* cr, int) { draw_panel_frame(cr, 12, 520, 400); }});
+  // Behind the reading panel, centred at (576, 288): its paper runs from x 196
+  // to 956 and y 10 to 566, holding the heading at (341, 50), the body that
+  // wraps at 500 in the canvas at (341, 120) and the panel's frame round it.
+  s.push_back({"spr_pergamino", 780, 576, 1, 1, [](cairo_t* cr, int) { draw_parchment(cr, 780, 576); }});
+  // A gold frame around a 600 x 400 box, centred in its picture. Centred at
+  // x 605 (the middle of the 500-pixel column the body wraps in, nudged right)
+  // and y 320, it frames the body from x 293 to 917 and stays on the parchment.
+  s.push_back({"spr_panel", 624, 424, 1, 1, [](cairo_t* cr, int) { draw_panel_frame(cr, 12, 600, 400); }});
   s.push_back({"spr_texto_chooseonetopic", 600, 90, 2, 1, [&ui](cairo_t* cr, int i) {
                  draw_heading(cr, 600, 90, i == 0 ? ui.heading_es : ui.heading_en);
                }});

@@ -309,7 +309,7 @@ bool page_reading(const fs::path& out) {
   screen_background(cr);
   const double third = 1024 / 3.0;
   draw(cr, "spr_pergamino", 0, 576, 288);
-  draw(cr, "spr_panel", 0, third + 300, 320);
+  draw(cr, "spr_panel", 0, third + 250 + 14, 320);
   set_font(cr, "font_default_grande");
   text(cr, "The Fool", third, 50, 0x404040, false);
   set_font(cr, "font_default_detail");
@@ -318,7 +318,7 @@ bool page_reading(const fs::path& out) {
   cairo_clip(cr);
   wrapped(cr, kSample + " " + kSample, third, 120, 500, 30, 0x404040);
   cairo_restore(cr);
-  draw(cr, "spr_carta", 1, 108, 320, 1.3, 1.3);
+  draw(cr, "spr_carta", 1, 172, 330, 1.3, 1.3);
   draw(cr, "spr_boton_menu", 0, 40, 40);
   draw(cr, "spr_flecha_arriba", 0, 990, 250);
   draw(cr, "spr_flecha_abajo", 0, 990, 390);
