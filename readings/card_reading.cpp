@@ -33,12 +33,16 @@ std::string upper_case(std::string_view s) {
 
 namespace {
 
+// The gold frame is centred on the column the body wraps in (500 of the
+// canvas's 600 pixels), so the text has the same margin on both sides.
+constexpr double kFrameX = kPanelLeft + kPanelWrapWidth / 2.0 + 14;
+
 // The picture stands first: it turns a browser position into a key, which the
 // panel then looks up. It and the arrows are drawn over the parchment.
 std::vector<Placed> layout() {
   return {
       {"cartas_cartaseleccionada", 172, 330, {}},
-      {"texto_cartaseleccionada", kPanelLeft + kPanelCanvasWidth / 2.0, kPanelCanvasTop + kPanelCanvasHeight / 2.0, {}},
+      {"texto_cartaseleccionada", kFrameX, kPanelCanvasTop + kPanelCanvasHeight / 2.0, {}},
       // Up: back towards the first line, never above it.
       {"flecha_cardselected", 982, 190,
        [](Object& o) {

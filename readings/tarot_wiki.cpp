@@ -32,12 +32,12 @@ std::vector<Placed> layout() {
   return {
       {"control_tarotwiki", 0, 0, {}},
       // Down: moves the grid up, on to its later rows.
-      {"flecha", 890, 440,
+      {"flecha", 907, 430,
        [](Object& o) {
          if (auto* a = dynamic_cast<WikiArrow*>(&o)) a->direccion = -kStep;
        }},
       // Up: moves the grid back down, towards its first row.
-      {"flecha_up", 890, 170, {}},
+      {"flecha_up", 907, 190, {}},
   };
 }
 
@@ -110,6 +110,9 @@ Kind wiki_arrow_kind(App& app, const std::string& name, const std::string& sprit
 
 void register_tarot_wiki(App& app) {
   Game& g = app.game;
+  // A small card stands by its top-left corner: the grid's first row starts at y 40
+  // and its bounds keep the first and last rows whole on the screen.
+  g.set_sprite_origin("spr_carta_small", 0, 0);
 
   KindOf<WikiControl> control("control_tarotwiki");
   control.on_create([&app](WikiControl& c) { build_grid(app.game, c); });

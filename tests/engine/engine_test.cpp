@@ -220,6 +220,30 @@ TEST(Touch, HitFollowsScaleMirrorAndRotation) {
   EXPECT_FALSE(w.game.point_on(*o, 45, 0));
 }
 
+TEST(Touch, SpriteOriginPlacesTheFrameAndItsHitArea) {
+  World w;
+  w.game.add_kind(KindOf<Probe>("p").sprite("spr_box"));
+  w.game.add_screen({"rm_a", {}, {}});
+  w.game.start();
+  EXPECT_FALSE(w.game.set_sprite_origin("spr_none", 0, 0));
+  ASSERT_TRUE(w.game.set_sprite_origin("spr_box", 0, 0));  // by its top-left corner
+  Object* o = w.game.create("p", 10, 20);
+  EXPECT_TRUE(w.game.point_on(*o, 11, 21));
+  EXPECT_TRUE(w.game.point_on(*o, 109, 69));
+  EXPECT_FALSE(w.game.point_on(*o, 9, 21));
+  EXPECT_FALSE(w.game.point_on(*o, 60, 71));
+  w.game.run_frame();
+  ASSERT_EQ(w.renderer.calls.size(), 1u);
+  EXPECT_DOUBLE_EQ(w.renderer.calls[0].x, 60);
+  EXPECT_DOUBLE_EQ(w.renderer.calls[0].y, 45);
+  o->angle = 90;  // turned about the corner: the frame now runs upwards from it
+  EXPECT_TRUE(w.game.point_on(*o, 35, -30));
+  EXPECT_FALSE(w.game.point_on(*o, 35, 30));
+  w.game.run_frame();
+  EXPECT_NEAR(w.renderer.calls[0].x, 35, 1e-9);
+  EXPECT_NEAR(w.renderer.calls[0].y, -30, 1e-9);
+}
+
 TEST(Touch, PollsHeldPositionAndReleaseOutside) {
   World w;
   w.game.add_kind(w.traced("b"));

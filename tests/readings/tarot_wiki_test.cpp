@@ -34,7 +34,8 @@ class TarotWiki : public ReadingScreen {
   }
   void tap_card(int position) {
     const json c = cards()[position];
-    run("tap " + std::to_string(c["x"].get<double>()) + " " + std::to_string(c["y"].get<double>()));
+    // A card stands by its top-left corner; the tap goes to the middle of its picture.
+    run("tap " + std::to_string(c["x"].get<double>() + 42) + " " + std::to_string(c["y"].get<double>() + 70));
   }
 };
 
@@ -69,6 +70,8 @@ TEST_F(TarotWiki, TappedCardOpensItsKeyWithNoTopic) {
     EXPECT_FALSE(playing("snd_boton"));
     open("rm_tarotwiki");
   }
+  run("tap 40 40");
+  EXPECT_EQ(globals().cartaelegida, 1);
 }
 
 TEST_F(TarotWiki, DownArrowMovesTheGridUpToTheLastRowAndStops) {
