@@ -192,6 +192,23 @@ void draw_background(cairo_t* cr, double w, double h) {
   cairo_scale(cr, 2.4, 1);
   glow(cr, 0, 0, h * 0.42, hex(0x3b3f7a), 0.35);
   cairo_restore(cr);
+  // A faint milky way across the sky, from low on the left to high on the right.
+  {
+    Rng band(5150);
+    for (int i = 0; i < 14; ++i) {
+      const double t = (i + 0.5) / 14;
+      glow(cr, w * t, h * (0.82 - 0.7 * t), 110 + 40 * band.uniform(), hex(0x4a4f96), 0.07);
+    }
+    for (int i = 0; i < 700; ++i) {
+      const double t = band.uniform();
+      // Gaussian spread about the band's centre line (sum of uniforms).
+      const double off = (band.uniform() + band.uniform() + band.uniform() - 1.5) * 70;
+      const double x = w * t + off * 0.5, y = h * (0.82 - 0.7 * t) + off;
+      set_rgb(cr, pal::white, 0.12 + 0.3 * band.uniform());
+      cairo_arc(cr, x, y, 0.25 + 0.35 * band.uniform(), 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+  }
   star_field(cr, 0, 0, w, h, 420, 77, 0.9, 0.75);
   // A few brighter stars with a soft cross.
   Rng br(99);
