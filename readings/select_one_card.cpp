@@ -117,12 +117,12 @@ void turn_update(App& app, SelectOneCard& card) {
 }
 
 Kind continue_button_kind(App& app) {
-  ButtonSpec spec;
-  spec.kind = "boton_continuar";
-  spec.sprite = "spr_boton_ancho";
-  spec.label_key = "continue";
-  spec.action = [&app](Button&) { app.game.goto_screen("rm_cardselected"); };
-  Kind kind = button_kind(app, std::move(spec));
+  ButtonSpec button;
+  button.kind = "boton_continuar";
+  button.sprite = "spr_boton_ancho";
+  button.label_key = "continue";
+  button.action = [&app](Button&) { app.game.goto_screen("rm_cardselected"); };
+  Kind kind = button_kind(app, std::move(button));
   kind.make = [] { return std::make_unique<ContinueButton>(); };
   Handler common_create = kind.on_create;
   kind.on_create = [common_create](Object& o) {

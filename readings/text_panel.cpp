@@ -81,8 +81,8 @@ void draw_panel_text(App& app, CardPanel& panel) {
   g.canvas_draw(panel.surface, kPanelLeft, kPanelCanvasTop);
 }
 
-Kind scroll_arrow_kind(App& app, ArrowSpec spec) {
-  auto shared = std::make_shared<ArrowSpec>(std::move(spec));
+Kind scroll_arrow_kind(App& app, ArrowSpec arrow) {
+  auto shared = std::make_shared<ArrowSpec>(std::move(arrow));
   KindOf<ScrollArrow> kind(shared->kind);
   kind.sprite(shared->sprite)
       .depth(-1)

@@ -70,6 +70,6 @@ struct ArrowSpec {
 
 // A panel arrow, drawn over the parchment: press holds it, a release over it lets go; it shows sub-image 1
 // while held, so that a finger that slid off still sees which arrow is running.
-Kind scroll_arrow_kind(App& app, ArrowSpec spec);
+Kind scroll_arrow_kind(App& app, ArrowSpec arrow);
 
 }  // namespace tarot
