@@ -30,8 +30,8 @@
 //  - A line of a CSV file always ends at a line break (LF, or CR LF, whose CR is
 //    dropped); quotes do not carry a field over to the next line.
 //
-// No operation throws or prints. A program may hold several independent stores;
-// none of them is safe to use from two threads at once.
+// No operation throws (short of running out of memory) or prints. A program may hold
+// several independent stores; none of them is safe to use from two threads at once.
 
 #ifndef TAROT_TABLE_STORE_TABLE_STORE_H_
 #define TAROT_TABLE_STORE_TABLE_STORE_H_
