@@ -34,7 +34,8 @@ struct Chord {
 };
 
 const std::vector<Chord>& progression() {
-  // Two bars each: Dm9, Bbmaj7, Fmaj7, Cadd9, Gm9, Bbmaj7, Am, Asus4-A.
+  // Two bars each: Dm9, Bbmaj7, Fmaj7, Cadd9, Gm9, Bbmaj7(#11), Am, A; the A
+  // major at the end leads back into the Dm of the start.
   static const std::vector<Chord> chords = {
       {38, {50, 53, 57, 60, 64}, {62, 65, 69, 72, 76, 69}},
       {34, {50, 53, 57, 58, 62}, {58, 62, 65, 69, 74, 65}},
@@ -43,7 +44,7 @@ const std::vector<Chord>& progression() {
       {43, {50, 55, 58, 62, 65}, {58, 62, 65, 69, 74, 67}},
       {34, {50, 53, 57, 62, 64}, {58, 62, 64, 69, 72, 65}},
       {45, {52, 57, 60, 64}, {57, 60, 64, 69, 72, 64}},
-      {45, {50, 52, 57, 61}, {57, 62, 64, 69, 73, 64}},
+      {45, {52, 57, 61, 64}, {57, 61, 64, 69, 73, 64}},
   };
   return chords;
 }
