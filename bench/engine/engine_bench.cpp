@@ -157,6 +157,17 @@ void BM_BareSdl_BackgroundAndTenCards(benchmark::State& state) {
     state.SkipWithError("assets missing");
     return;
   }
+  // The same pictures the framework draws headless: resampled once to the screen's size.
+  auto halve = [](SDL_Surface* s) {
+    SDL_Surface* src = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, src->w / 2, src->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SoftStretchLinear(src, nullptr, half, nullptr);
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(s);
+    return half;
+  };
+  bg = halve(bg);
+  cards = halve(cards);
   SDL_Texture* tbg = SDL_CreateTextureFromSurface(r, bg);
   SDL_Texture* tc = SDL_CreateTextureFromSurface(r, cards);
   SDL_SetTextureBlendMode(tc, SDL_BLENDMODE_BLEND);
@@ -166,7 +177,7 @@ void BM_BareSdl_BackgroundAndTenCards(benchmark::State& state) {
     SDL_RenderClear(r);
     SDL_RenderCopy(r, tbg, nullptr, nullptr);
     for (int i = 0; i < 10; ++i) {
-      SDL_Rect src{(i % 10) * 320, 0, 320, 540};
+      SDL_Rect src{(i % 10) * 160, 0, 160, 270};
       SDL_FRect dst{80.0f + i * 90, 200, 104, 175.5f};
       SDL_SetTextureAlphaMod(tc, 230);
       SDL_RenderCopyF(r, tc, &src, &dst);
