@@ -22,7 +22,7 @@ struct ParseCase {
   Texts pieces;
 };
 
-TEST(StringParse, SplitsAsSpecified) {
+TEST(StringParse, SplitsAtEachSeparator) {
   const ParseCase cases[] = {
       {"a,b,", ",", false, {"a", "b"}},
       {"a,b,", ",", true, {"a", "b"}},
