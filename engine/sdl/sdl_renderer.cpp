@@ -287,7 +287,12 @@ std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest
   };
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  for (unsigned t = 1; t < threads; ++t) {
+    pool.emplace_back([&work] {
+      work();
+      SDL_TLSCleanup();  // SDL keeps an error buffer per thread; a thread not its own must free it
+    });
+  }
   work();
   for (std::thread& t : pool) t.join();
 
