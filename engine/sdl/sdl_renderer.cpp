@@ -181,7 +181,6 @@ void SdlRenderer::window_to_screen(int wx, int wy, double& x, double& y) const {
   y = (wy - (wh - kH * scale) / 2) / scale;
 }
 
-std::size_t SdlRenderer::cached_lines() const { return impl_->lines.size(); }
 
 // --- sheets ------------------------------------------------------------------------
 

@@ -51,8 +51,6 @@ class SdlRenderer final : public Renderer {
   SDL_Window* window() const;
   // Maps a point in window pixels to the app's screen space.
   void window_to_screen(int wx, int wy, double& x, double& y) const;
-  // Rasterised lines kept for reuse, for benchmarks and tests.
-  std::size_t cached_lines() const;
 
  private:
   struct Impl;
