@@ -2,13 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <vector>
 
 #include "engine/game.h"
+#include "table_store/whole_file.h"
 
 namespace tarot {
 namespace {
@@ -38,30 +37,6 @@ std::string dump(const nlohmann::json& j) {
 }
 
 }  // namespace
-
-bool write_file_whole(const std::string& path, std::string_view text, std::string& error) {
-  namespace fs = std::filesystem;
-  const std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      error = "cannot write " + path;
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    error = "cannot write " + path + ": " + ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
-}
 
 ScriptRunner::ScriptRunner(Game& game, std::function<void()> frame, std::ostream& out)
     : game_(game), frame_(std::move(frame)), out_(out) {}

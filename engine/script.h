@@ -32,8 +32,4 @@ class ScriptRunner {
   bool held_ = false;
 };
 
-// Writes `text` to `path` through a sibling file and a rename, so that an
-// existing file is replaced only by a whole new one. False, with `error`, on failure.
-bool write_file_whole(const std::string& path, std::string_view text, std::string& error);
-
 }  // namespace tarot

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "table_store/table_store.h"
+#include "table_store/whole_file.h"
 
 namespace tarot {
 namespace {
@@ -181,35 +182,6 @@ bool whole_in(const Value& v, double low, double high, std::int64_t& out) {
   return true;
 }
 
-// Writes `content` beside `path` and renames it over `path` once it is complete.
-bool replace_file(const std::string& path, const std::string& content, std::string& error) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot open " + temporary + " for writing";
-      return false;
-    }
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      error = "cannot write " + temporary;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    error = "cannot replace " + path + ": " + ec.message();
-    return false;
-  }
-  return true;
-}
-
 bool read_file(const std::string& path, std::string& content, std::string& error) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
@@ -284,7 +256,7 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
     last_error_ = not_utf8;
     return false;
   }
-  return replace_file(path, content, last_error_);
+  return write_file_whole(path, content, last_error_);
 }
 
 bool TableStore::db_table_read(const std::string& path) {
@@ -403,7 +375,7 @@ bool TableStore::db_table_to_csv(std::string_view table, const std::string& path
     content += csv_compose_line(row, sep);
     content += '\n';
   }
-  return replace_file(path, content, last_error_);
+  return write_file_whole(path, content, last_error_);
 }
 
 bool TableStore::db_record_insert_csv(std::string_view table, const std::string& path, char sep) {

@@ -242,9 +242,9 @@ class TableStore {
 
   // Writes the table to a table file of five lines: its name, then as one line of JSON
   // each its column map, its cells (an array of columns), its id index (pairs of id and
-  // row, -1 for a deleted record) and its type map. The file is first written whole
-  // beside `path` (as `path` + ".tmp") and then renamed over it, so a failed write keeps
-  // any older file. Answers false, with the reason in last_error(), when the table is
+  // row, -1 for a deleted record) and its type map. The file is written whole, as
+  // write_file_whole does (a unique temporary file beside `path`, then a rename), so a
+  // failed write keeps any older file. Answers false, with the reason in last_error(), when the table is
   // unknown, its name holds a line break, a text in it is not valid UTF-8 (JSON cannot
   // carry it), or the file cannot be written.
   bool db_table_write(std::string_view table, const std::string& path) const;
@@ -257,7 +257,7 @@ class TableStore {
 
   // Writes every record, in row order, as one CSV line of all its cells (id first)
   // joined by `sep`, each line ending with a line feed; there is no header line. Written
-  // beside `path` first and renamed over it, like db_table_write. False, with the reason
+  // whole, like db_table_write. False, with the reason
   // in last_error(), for an unknown table or a file that cannot be written.
   bool db_table_to_csv(std::string_view table, const std::string& path, std::string_view sep) const;
 

@@ -128,6 +128,34 @@ TEST(Program, ExportsTheCatalogueAsCsv) {
   fs::remove_all(dir);
 }
 
+// The program wrote to fixed names beside the target (FILE.part, FILE.tmp): a
+// link planted there made it write into any file the user can write.
+TEST(Program, WritesNeverFollowALinkPlantedBesideTheTarget) {
+  const fs::path dir = fs::temp_directory_path() / ("tarot_planted_links" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path victim = dir / "victim";
+  struct Case {
+    std::string args, script, target;
+  };
+  const std::vector<Case> cases = {
+      {kHeadless + " --script -", "frames 1\nstate " + (dir / "s.json").string() + "\n", "s.json"},
+      {kHeadless + " --script -", "frames 1\nscreenshot " + (dir / "s.png").string() + "\n", "s.png"},
+      {"--export-catalogue " + dir.string(), "", "arcanosMayores_es.csv"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(victim) << "precious";
+    for (const char* suffix : {".part", ".tmp"}) fs::create_symlink(victim, dir / (c.target + suffix));
+    Result r = run(c.args, c.script);
+    EXPECT_EQ(r.status, 0) << c.args << "\n" << r.out;
+    std::ifstream in(victim);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "precious") << c.target;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / c.target))) << c.target;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(Program, EndedAppStillAnswersTheScript) {
   Result r = run(kHeadless + " --script -", "frames 60\nback\nframes 1\nframes 5\nstate -\n");
   ASSERT_EQ(r.status, 0) << r.out;
