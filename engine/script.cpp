@@ -29,7 +29,7 @@ bool parse_number(const std::string& s, double& v) {
 bool parse_count(const std::string& s, long& v) {
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, v);
-  return ec == std::errc() && p == end && v >= 0;
+  return ec == std::errc() && p == end && v >= 0 && v <= kMaxScriptFrames;
 }
 
 std::string dump(const nlohmann::json& j) {
@@ -37,6 +37,15 @@ std::string dump(const nlohmann::json& j) {
 }
 
 }  // namespace
+
+std::string quoted_excerpt(std::string_view value) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const bool starts_character = (static_cast<unsigned char>(value[i]) & 0xC0) != 0x80;
+    if (starts_character && ++characters > kMaxQuoted) return std::string(value.substr(0, i)) + "...";
+  }
+  return std::string(value);
+}
 
 ScriptRunner::ScriptRunner(Game& game, std::function<void()> frame, std::ostream& out)
     : game_(game), frame_(std::move(frame)), out_(out) {}
@@ -58,6 +67,12 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
     }
     return true;
   };
+  // A name no system takes is refused here, so that the message need not quote all of it.
+  auto file_name = [&](const std::string& name) {
+    if (name.size() < 4096) return true;
+    error = cmd + ": the file name is too long: " + quoted_excerpt(name);
+    return false;
+  };
   auto run_frames = [&](long n) {
     for (long i = 0; i < n && !game_.ended(); ++i) frame_();
   };
@@ -66,7 +81,7 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
     long n = 0;
     if (!args(1)) return false;
     if (!parse_count(w[1], n)) {
-      error = "frames: N must be a whole number of 0 or more";
+      error = "frames: N must be a whole number from 0 to " + std::to_string(kMaxScriptFrames);
       return false;
     }
     run_frames(n);
@@ -108,10 +123,10 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
     if (!args(0)) return false;
     game_.lose_canvases();
   } else if (cmd == "screenshot") {
-    if (!args(1)) return false;
+    if (!args(1) || !file_name(w[1])) return false;
     if (!game_.renderer().screenshot(w[1], error)) return false;
   } else if (cmd == "state") {
-    if (!args(1)) return false;
+    if (!args(1) || !file_name(w[1])) return false;
     std::string text = dump(game_.state_json());
     if (w[1] == "-") {
       out_ << text << '\n';
@@ -120,7 +135,7 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
       return false;
     }
   } else {
-    error = "unknown command " + cmd;
+    error = "unknown command " + quoted_excerpt(cmd);
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "engine/game.h"
+#include "engine/locale.h"
 #include "engine/sdl/sdl_renderer.h"
 
 namespace tarot {
@@ -107,25 +108,17 @@ bool SdlDevice::open_log(std::string& error) {
 }
 
 std::string SdlDevice::language() const {
-  if (options_.language) return *options_.language;
-  auto two_letters = [](const char* s) -> std::string {
-    if (!s || !std::isalpha(static_cast<unsigned char>(s[0])) || !std::isalpha(static_cast<unsigned char>(s[1]))) {
-      return "";
-    }
-    if (s[2] != '\0' && s[2] != '_' && s[2] != '-' && s[2] != '.' && s[2] != '@') return "";
-    return {static_cast<char>(std::tolower(static_cast<unsigned char>(s[0]))),
-            static_cast<char>(std::tolower(static_cast<unsigned char>(s[1])))};
-  };
+  if (options_.language) return primary_language(*options_.language);
   std::string code;
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    if (locales[0].language) code = two_letters(locales[0].language);
+    if (locales[0].language) code = primary_language(locales[0].language);
     SDL_free(locales);
   }
   if (code.empty()) {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
       const char* v = std::getenv(var);
       if (v && *v) {
-        code = two_letters(v);
+        code = primary_language(v);
         break;
       }
     }

@@ -95,11 +95,60 @@ TEST(Program, BadInputGivesAClearMessageAndStatus) {
       {kHeadless + " --script -", "frames 2\nteleport 3 4\n", 1, "line 2: unknown command teleport"},
       {kHeadless + " --script -", "up\n", 1, "line 1: up: no touch is held"},
       {kHeadless + " --script /nonexistent/script.txt", "", 2, "/nonexistent/script.txt"},
+      // "" or a folder where a file or folder belongs
+      {kHeadless + " --script ''", "", 2, "--script needs a file"},
+      {kHeadless + " --script /", "", 2, "--script: a folder"},
+      {"--export-catalogue ''", "", 2, "--export-catalogue needs a folder"},
+      {kHeadless + " --log '' --script -", "", 2, "--log needs a file"},
+      {"--headless --assets '' --script -", "", 2, "--assets needs a folder"},
+      // a seed is digits only, at most 20, within 64 bits
+      {"--seed ' -5'", "", 2, "--seed"},
+      {"--seed +5", "", 2, "--seed"},
+      {"--seed '5 '", "", 2, "--seed"},
+      {"--seed 18446744073709551616", "", 2, "--seed"},
+      {"--seed 000000000000000000001", "", 2, "--seed"},
+      {"--lang 12", "", 2, "--lang: not a language code"},
+      {kHeadless + " --script -", "frames 10000001\n", 1, "line 1: frames"},
   };
   for (const Case& c : cases) {
     Result r = run(c.args, c.script);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+  }
+}
+
+TEST(Program, TheLargestSeedAndTheLongestFramesAreTaken) {
+  // Frames after the app has ended run nothing: the largest count returns at once.
+  Result r = run(kHeadless + " --seed 18446744073709551615 --script -", "frames 60\nback\nframes 1\nframes 10000000\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
+TEST(Program, AMessageQuotesAtMostEightyCharactersOfABadValue) {
+  const std::string huge(100000, 'x');
+  struct Case {
+    std::string args, script, message;
+  };
+  const std::vector<Case> cases = {
+      {"--date " + huge, "", "--date"},
+      {"--" + huge, "", "unknown option"},
+      {kHeadless + " --script -", huge + "\n", "line 1: unknown command"},
+      {kHeadless + " --script -", "state " + huge + "\n", "line 1: state"},
+  };
+  for (const Case& c : cases) {
+    Result r = run(c.args, c.script);
+    EXPECT_NE(r.status, 0) << c.message;
+    const std::string first = r.out.substr(0, r.out.find('\n'));
+    EXPECT_NE(first.find(c.message), std::string::npos) << first.substr(0, 200);
+    EXPECT_NE(first.find(std::string(78, 'x') + "..."), std::string::npos) << first.substr(0, 200);  // "--" counts too
+    EXPECT_LT(first.size(), 200u) << c.message;
+  }
+}
+
+TEST(Program, TheLanguageOptionTakesALocaleAsTheSystemGivesIt) {
+  for (const char* lang : {"ES", "es_ES", "es-MX", "es_ES.UTF-8"}) {
+    Result r = run(kHeadless + " --lang " + lang + " --script -", "frames 60\nstate -\n");
+    ASSERT_EQ(r.status, 0) << lang << "\n" << r.out;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["globals"]["idioma"], "es") << lang;
   }
 }
 

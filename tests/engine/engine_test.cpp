@@ -2,9 +2,11 @@
 // drawing state, canvases, the headless sound clock and the script.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "engine/game.h"
+#include "engine/locale.h"
 #include "engine/numeric.h"
 #include "engine/script.h"
 #include "tests/engine/fake_renderer.h"
@@ -408,12 +410,45 @@ TEST(Script, RunsCommandsWritesStateAndReportsBadLines) {
   struct Bad {
     std::string line;
   };
-  for (std::string bad : {"frames -1", "frames x", "tap 1", "up", "move 1 2", "jump 3", "frames 1 2", "tap 1 nan"}) {
+  for (std::string bad : {"frames -1", "frames x", "tap 1", "up", "move 1 2", "jump 3", "frames 1 2", "tap 1 nan",
+                          "frames 10000001", "frames 9223372036854775807", "frames 99999999999999999999"}) {
     std::istringstream s("frames 1\n" + bad + "\n");
     std::ostringstream e;
     EXPECT_EQ(runner.run(s, e), 1) << bad;
     EXPECT_EQ(e.str().rfind("line 2: ", 0), 0u) << e.str();
   }
+}
+
+TEST(Script, FramesBeyondTheCapAreRefusedBeforeAnyRuns) {
+  World w;
+  w.game.add_screen({"rm_a", {}, {}});
+  w.game.start();
+  // The app ends after 1000 frames, so that a count taken without the cap returns.
+  int frames = 0;
+  ScriptRunner runner(w.game, [&] { if (++frames == 1000) w.game.end_app(); w.game.run_frame(); }, std::cout);
+  std::string error;
+  EXPECT_FALSE(runner.run_line("frames 9223372036854775807", error));
+  EXPECT_EQ(error, "frames: N must be a whole number from 0 to 10000000");
+  EXPECT_EQ(frames, 0);
+  EXPECT_TRUE(runner.run_line("frames 10000000", error)) << error;
+  EXPECT_EQ(frames, 1000);
+}
+
+TEST(Script, QuotedExcerptKeepsEightyCharactersWholeSequencesIncluded) {
+  EXPECT_EQ(quoted_excerpt(std::string(80, 'a')), std::string(80, 'a'));
+  EXPECT_EQ(quoted_excerpt(std::string(81, 'a')), std::string(80, 'a') + "...");
+  std::string spanish;
+  for (int i = 0; i < 81; ++i) spanish += "\xc3\xb1";  // ñ, two bytes each
+  EXPECT_EQ(quoted_excerpt(spanish), spanish.substr(0, 160) + "...");
+}
+
+TEST(Locale, TheDeviceLanguageIsThePrimarySubtagLowerCased) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"es", "es"},      {"ES", "es"},   {"es_ES", "es"},    {"es-MX", "es"},     {"es_ES.UTF-8", "es"},
+      {"en_US@euro", "en"}, {"fil_PH", "fil"}, {"", ""},      {"C", ""},           {"C.UTF-8", ""},
+      {"POSIX", ""},     {"e1", ""},     {"_ES", ""},        {"espa\xc3\xb1ol", ""},
+  };
+  for (const auto& [locale, language] : cases) EXPECT_EQ(primary_language(locale), language) << locale;
 }
 
 }  // namespace
