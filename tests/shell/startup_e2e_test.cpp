@@ -6,8 +6,9 @@ namespace {
 class StartUp : public ShellTest {};
 
 TEST_F(StartUp, LanguageIsSpanishOnlyForEs) {
-  const std::pair<const char*, const char*> cases[] = {{"es", "es"}, {"en", "en"}, {"fr", "en"},
-                                                       {"", "en"},   {"pt", "en"}, {"ES", "en"}};
+  // The device language is the locale's primary subtag, lower-cased.
+  const std::pair<const char*, const char*> cases[] = {{"es", "es"}, {"en", "en"}, {"fr", "en"},          {"", "en"},
+                                                       {"pt", "en"}, {"ES", "es"}, {"es_MX.UTF-8", "es"}};
   for (const auto& [device, idioma] : cases) {
     SCOPED_TRACE(device);
     start_at_main({.lang = device});
