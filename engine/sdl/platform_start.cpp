@@ -145,7 +145,7 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
     return 2;
   }
   Game game(platform->services());
-  if (!load_assets(game, assets, error)) {
+  if (!load_assets(game, assets, error, app.assets)) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -171,6 +172,92 @@ TEST(Program, ADamagedAssetIsNamed) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("spr_fondo.png"), std::string::npos) << r.out;
   fs::remove_all(dir);
+}
+
+// An asset folder of the build's pictures, fonts, sounds and captions, read
+// through links, under a manifest of the test's own.
+class AssetFolder {
+ public:
+  explicit AssetFolder(const std::string& name) : dir_(fs::temp_directory_path() / (name + std::to_string(getpid()))) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const char* part : {"sprites", "fonts", "sounds", "textos.ini"}) {
+      fs::create_symlink(fs::path(TAROT_ASSETS) / part, dir_ / part);
+    }
+    std::ifstream in(fs::path(TAROT_ASSETS) / "manifest.json");
+    shipped_ = nlohmann::json::parse(in);
+  }
+  ~AssetFolder() { fs::remove_all(dir_); }
+  const nlohmann::json& shipped() const { return shipped_; }
+  std::string write(const nlohmann::json& manifest) const {
+    std::ofstream(dir_ / "manifest.json") << manifest.dump();
+    return dir_.string();
+  }
+  fs::path path(const std::string& name) const { return dir_ / name; }
+
+ private:
+  fs::path dir_;
+  nlohmann::json shipped_;
+};
+
+// A manifest that lacked what the app draws and plays started with exit 0.
+TEST(Program, AMissingAssetExitsTwoNamingIt) {
+  AssetFolder assets("tarot_missing_assets");
+  std::ofstream(assets.path("garbage.otf")) << "not a font";
+  std::ofstream(assets.path("empty.ogg"));
+  struct Case {
+    std::string pointer;  // the entry to change; removed when `value` is empty
+    std::string value, message;
+  };
+  const std::vector<Case> cases = {
+      {"", "{}", "manifest.json: no sprite spr_boton_ancho"},
+      {"/sprites/spr_fondo", "", "manifest.json: no sprite spr_fondo"},
+      {"/sprites/spr_carta", "", "manifest.json: no sprite spr_carta"},
+      {"/fonts/font_default", "", "manifest.json: no font font_default"},
+      {"/sounds/snd_principal", "", "manifest.json: no sound snd_principal"},
+      {"/sprites/spr_fondo/file", R"("sprites/gone.png")", "sprites/gone.png: missing"},
+      {"/fonts/font_default/file", R"("garbage.otf")", "garbage.otf"},
+      {"/sounds/snd_principal/file", R"("sounds/gone.ogg")", "sounds/gone.ogg: missing"},
+      {"/sounds/snd_principal/file", R"("empty.ogg")", "empty.ogg: cannot be read"},
+      {"/sprites/spr_fondo/frame_w", R"("wide")", "manifest.json: sprite spr_fondo field frame_w"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json manifest = assets.shipped();
+    const auto at = nlohmann::json::json_pointer(c.pointer);
+    if (c.value.empty()) {
+      manifest[at.parent_pointer()].erase(at.back());
+    } else {
+      manifest[at] = nlohmann::json::parse(c.value);
+    }
+    Result r = run("--headless --log - --assets " + assets.write(manifest) + " --script -", "frames 1\n");
+    EXPECT_EQ(r.status, 2) << c.pointer << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.pointer << "\n" << r.out;
+  }
+}
+
+// Without its captions the app still reaches the main menu, as the captions
+// rules require; one debug line says which file could not be read.
+TEST(Program, ABadCaptionsFileKeepsTheAppGoingAndIsLoggedOnce) {
+  AssetFolder assets("tarot_bad_captions");
+  const std::string dir = assets.write(assets.shipped());
+  const fs::path texts = assets.path("textos.ini");
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"cannot be read", std::nullopt},
+      {"is empty", ""},
+      {"holds no [es] or [en] section", std::string("\x01\xff garbled \x00 bytes", 18)},
+  };
+  for (const auto& [problem, content] : cases) {
+    fs::remove(texts);
+    if (content) std::ofstream(texts, std::ios::binary) << *content;
+    Result r = run("--headless --log - --assets " + dir + " --script -", "frames 61\nstate -\n");
+    ASSERT_EQ(r.status, 0) << problem << "\n" << r.out;
+    const std::string line = "captions file " + texts.string() + ": " + problem;
+    const std::size_t at = r.out.find(line);
+    EXPECT_NE(at, std::string::npos) << r.out.substr(0, 2000);
+    EXPECT_EQ(r.out.find("captions file", at + 1), std::string::npos) << "logged more than once";
+    const std::string state = r.out.substr(r.out.rfind("\n{") + 1);
+    EXPECT_EQ(nlohmann::json::parse(state)["room"], "rm_main") << problem;
+  }
 }
 
 TEST(Program, ExportsTheCatalogueAsCsv) {

@@ -2,9 +2,13 @@
 // drawing state, canvases, the headless sound clock and the script.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 
+#include "engine/assets.h"
 #include "engine/game.h"
 #include "engine/locale.h"
 #include "engine/numeric.h"
@@ -440,6 +444,75 @@ TEST(Script, QuotedExcerptKeepsEightyCharactersWholeSequencesIncluded) {
   std::string spanish;
   for (int i = 0; i < 81; ++i) spanish += "\xc3\xb1";  // ñ, two bytes each
   EXPECT_EQ(quoted_excerpt(spanish), spanish.substr(0, 160) + "...");
+}
+
+// A manifest value of the wrong type threw out of load_assets (the program
+// aborted), and columns or count of 2^30 overflowed the sheet-size check.
+TEST(Assets, EveryManifestValueIsCheckedForTypeAndRange) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tarot_manifest_" + std::to_string(std::random_device()()));
+  fs::create_directories(dir);
+  for (const char* f : {"x.png", "f.otf", "s.ogg"}) std::ofstream(dir / f) << "bytes";
+  std::ofstream(dir / "empty.ogg");
+  const nlohmann::json good = nlohmann::json::parse(R"({
+    "sprites": {"spr_a": {"file": "x.png", "frame_w": 10, "frame_h": 10, "columns": 2, "count": 2, "density": 2}},
+    "fonts": {"font_a": {"file": "f.otf", "size": 24}},
+    "sounds": {"snd_a": {"file": "s.ogg", "seconds": 1.5}}})");
+  auto load = [&](const nlohmann::json& manifest, const AssetNames& needed, std::string& error) {
+    std::ofstream(dir / "manifest.json") << manifest.dump();
+    World w;
+    return load_assets(w.game, dir.string(), error, needed);
+  };
+  std::string error;
+  ASSERT_TRUE(load(good, {{"spr_a"}, {"font_a"}, {"snd_a"}}, error)) << error;
+
+  struct Case {
+    std::string pointer, value, message;
+  };
+  const std::vector<Case> cases = {
+      {"/sprites/spr_a/frame_w", R"("10")", "sprite spr_a field frame_w must be a whole number from 1 to 16384"},
+      {"/sprites/spr_a/frame_h", "0", "sprite spr_a field frame_h"},
+      {"/sprites/spr_a/frame_w", "1.5", "sprite spr_a field frame_w"},
+      {"/sprites/spr_a/columns", "1073741824", "sprite spr_a field columns"},
+      {"/sprites/spr_a/count", "1073741824", "sprite spr_a field count"},
+      {"/sprites/spr_a/count", "-1", "sprite spr_a field count"},
+      {"/sprites/spr_a/density", R"("2")", "sprite spr_a field density must be a number above 0 and at most 16"},
+      {"/sprites/spr_a/density", "0", "sprite spr_a field density"},
+      {"/sprites/spr_a/file", "3", "sprite spr_a field file"},
+      {"/sprites/spr_a", "[]", "sprite spr_a must be an object"},
+      {"/sprites", "[]", "sprites must be an object"},
+      {"/fonts/font_a/size", R"("24")", "font font_a field size"},
+      {"/fonts/font_a/size", "100000", "font font_a field size"},
+      {"/sounds/snd_a/seconds", R"("1.5")", "sound snd_a field seconds must be a number from 0 to 3600"},
+      {"/sounds/snd_a/seconds", "-1", "sound snd_a field seconds"},
+      {"/sounds/snd_a/file", R"("missing.ogg")", "missing.ogg: missing"},
+      {"/sounds/snd_a/file", R"("empty.ogg")", "empty.ogg: cannot be read"},
+      {"/fonts/font_a/file", R"("missing.otf")", "missing.otf: missing"},
+      {"/sprites/spr_a/file", R"("missing.png")", "missing.png: missing"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json manifest = good;
+    manifest[nlohmann::json::json_pointer(c.pointer)] = nlohmann::json::parse(c.value);
+    error.clear();
+    EXPECT_FALSE(load(manifest, {}, error)) << c.pointer << " = " << c.value;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.pointer << " = " << c.value << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+
+  // What the app needs must be in the manifest: {} names nothing.
+  const std::vector<std::pair<AssetNames, std::string>> needs = {
+      {{{"spr_fondo"}, {}, {}}, "no sprite spr_fondo"},
+      {{{}, {"font_default"}, {}}, "no font font_default"},
+      {{{}, {}, {"snd_principal"}}, "no sound snd_principal"},
+  };
+  for (const auto& [needed, message] : needs) {
+    for (const nlohmann::json& manifest : {good, nlohmann::json::object()}) {
+      error.clear();
+      EXPECT_FALSE(load(manifest, needed, error)) << message;
+      EXPECT_NE(error.find((dir / "manifest.json").string() + ": " + message), std::string::npos) << error;
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(Locale, TheDeviceLanguageIsThePrimarySubtagLowerCased) {

@@ -1,5 +1,10 @@
 #include "tests/shell/shell_fixture.h"
 
+#include <fstream>
+#include <set>
+
+#include "engine/assets.h"
+
 namespace tarot::testing {
 namespace {
 
@@ -107,6 +112,20 @@ TEST_F(StartUp, ComingBackToTheMainMenuDoesNotStartUpAgain) {
   EXPECT_EQ(g["prediccion"], "amor");
   EXPECT_EQ(state()["audio"]["gain"], 0);
   EXPECT_EQ(h().objects("control").size(), 1u);
+}
+
+// The app refuses a manifest without what it draws and plays; that list and the
+// assets the build makes must not drift apart.
+TEST(AppAssets, TheBuildMakesEveryAssetTheAppNeedsAndNoOther) {
+  std::ifstream in(std::string(TAROT_TEST_ASSETS) + "/manifest.json");
+  const nlohmann::json manifest = nlohmann::json::parse(in);
+  const std::pair<const char*, const std::vector<std::string>*> sections[] = {
+      {"sprites", &app_assets().sprites}, {"fonts", &app_assets().fonts}, {"sounds", &app_assets().sounds}};
+  for (const auto& [section, needed] : sections) {
+    std::set<std::string> made;
+    for (const auto& [name, entry] : manifest[section].items()) made.insert(name);
+    EXPECT_EQ(made, std::set<std::string>(needed->begin(), needed->end())) << section;
+  }
 }
 
 }  // namespace
