@@ -1,7 +1,6 @@
 // The tarot program: a window for people, or a headless run driven by a script.
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -97,8 +96,9 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     } else if (a == "--script") {
       if (!value(o.script)) return bad_argument("--script needs a file");
       if (o.script.empty()) return bad_empty(a, "a file");
+      // Not opened here: a pipe given as the script would lose its writer.
+      if (o.script != "-" && !fs::exists(o.script, ec)) return bad_value(a, "no such file", o.script);
       if (o.script != "-" && fs::is_directory(o.script, ec)) return bad_value(a, "a folder, not a file", o.script);
-      if (o.script != "-" && !std::ifstream(o.script)) return bad_value(a, "cannot read the file", o.script);
     } else if (a == "--log") {
       if (!value(o.log)) return bad_argument("--log needs a file");
       if (o.log.empty()) return bad_empty(a, "a file");

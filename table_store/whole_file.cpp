@@ -93,7 +93,8 @@ bool write_file_whole(const std::string& path, std::string_view bytes, std::stri
     return false;
   }
   int err = write_all(fd, bytes);
-  if (!err && ::fsync(fd) != 0) err = errno;
+  // A file system that cannot flush (EINVAL) still gets the file, as it keeps any.
+  if (!err && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
   const int closed = close_checked(fd);
   if (!err) err = closed;
   if (!err && ::rename(temporary.c_str(), path.c_str()) != 0) err = errno;

@@ -158,7 +158,7 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
     if (o.script != "-") {
       file.open(o.script);
       if (!file) {
-        std::cerr << "tarot: cannot read the script " << o.script << "\n";
+        std::cerr << "tarot: cannot read the script " << quoted_excerpt(o.script) << "\n";
         return 2;
       }
       in = &file;
