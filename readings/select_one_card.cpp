@@ -7,8 +7,8 @@
 #include "engine/game.h"
 #include "engine/numeric.h"
 #include "readings/readings.h"
-#include "shell/layouts.h"
 #include "shell/app.h"
+#include "shell/layouts.h"
 
 namespace tarot {
 
