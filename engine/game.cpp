@@ -534,11 +534,7 @@ nlohmann::json Game::state_json() const {
   state["objects"] = std::move(objects);
 
   state["audio"] = json{{"gain", services_.audio->gain()}, {"playing", services_.audio->playing()}};
-  if (auto* rec = dynamic_cast<const RecordingAdNetwork*>(services_.ads)) {
-    state["ads"] = json{{"setup", rec->setups}, {"banner", rec->banners}, {"fullscreen", rec->fullscreens}};
-  } else {
-    state["ads"] = json{{"setup", json::array()}, {"banner", json::array()}, {"fullscreen", 0}};
-  }
+  services_.ads->write_state(state["ads"]);
   state["opened_urls"] = services_.device->opened_urls();
 
   json texts = json::array();
