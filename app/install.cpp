@@ -4,8 +4,10 @@
 #include "catalogue/catalogue.h"
 #include "engine/game.h"
 #include "engine/script.h"
+#include "readings/readings.h"
 #include "shell/app.h"
 #include "shell/texts_check.h"
+#include "spreads/spreads.h"
 
 namespace tarot {
 

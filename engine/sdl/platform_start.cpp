@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "engine/assets.h"
 #include "engine/headless/headless_audio.h"
@@ -30,7 +31,10 @@ struct SdlPlatform::Parts {
     audio.reset();
     device.reset();
     renderer.reset();
-    if (subsystems) SDL_QuitSubSystem(subsystems);
+    // A window's platform is the process's only one; SDL_Quit also frees what
+    // the video drivers started (the desktop bus connection), which quitting
+    // the subsystems alone leaves behind.
+    if (subsystems) SDL_Quit();
   }
 };
 
@@ -42,7 +46,35 @@ namespace {
 // SDL falls back to drivers that show nothing when no display answers; a
 // window nobody can see would run for ever, so those count as no display.
 bool shows_nothing(const char* driver) {
-  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  // evdev is the dummy driver reading input devices.
+  for (const char* none : {"offscreen", "dummy", "evdev"}) {
+    if (driver && SDL_strcasecmp(driver, none) == 0) return true;
+  }
+  return false;
+}
+
+// Starts video on the first driver that can show a window: the one asked for
+// in SDL_VIDEODRIVER, else each one SDL knows in its own order, except those
+// that show nothing, which SDL would otherwise end up on.
+bool start_video(std::string& error) {
+  std::vector<std::string> drivers;
+  if (const char* asked = SDL_getenv("SDL_VIDEODRIVER"); asked && *asked) {
+    drivers.emplace_back(asked);
+  } else {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.emplace_back(SDL_GetVideoDriver(i));
+  }
+  // A failed start can leave the desktop bus open; SDL_Quit closes it with this.
+  SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
+  std::string reason;  // the first driver's, which says most: "x11 not available"
+  for (const std::string& d : drivers) {
+    if (shows_nothing(d.c_str())) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, d.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    if (reason.empty()) reason = d + ": " + SDL_GetError();
+  }
+  SDL_Quit();
+  error = "no display to open a window on (" + (reason.empty() ? "no video driver" : reason) + "); use --headless";
+  return false;
 }
 
 }  // namespace
@@ -53,15 +85,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::start(const PlatformOptions& o, LogSin
   if (o.headless) {
     SDL_Init(0);  // no subsystem: the headless picture needs none
   } else {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      error = std::string("no display to open a window on (") + SDL_GetError() + "); use --headless";
-      return nullptr;
-    }
+    if (!start_video(error)) return nullptr;
     p->subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-    if (const char* driver = SDL_GetCurrentVideoDriver(); shows_nothing(driver)) {
-      error = std::string("no display to open a window on (only the ") + driver + " video driver started); use --headless";
-      return nullptr;
-    }
   }
   // Repeated starts (the tests make one platform per case) only count up.
   IMG_Init(IMG_INIT_PNG);

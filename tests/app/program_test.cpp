@@ -157,7 +157,9 @@ TEST(Program, WithoutADisplayItExitsAtOnceSuggestingHeadless) {
   const std::string assets = std::string(" --assets ") + TAROT_ASSETS;
   for (const std::string display : {"-u DISPLAY", "DISPLAY=:97"}) {
     // timeout(1) ends a run that hangs, with status 124.
-    Result r = run(assets, "", "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + display + " timeout 20 ");
+    Result r = run(assets, "",
+                   "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + display + " LSAN_OPTIONS=suppressions=" TAROT_SOURCE_DIR
+                   "/tests/app/lsan.supp timeout 20 ");
     EXPECT_EQ(r.status, 2) << display << "\n" << r.out;
     EXPECT_NE(r.out.find("use --headless"), std::string::npos) << display << "\n" << r.out;
   }
