@@ -45,17 +45,23 @@ std::size_t utf8_length(std::string_view text, std::size_t i) {
   return length;
 }
 
+// Bytes that stand for themselves in a JSON string: ASCII but controls, '"' and '\\'.
+struct PlainBytes {
+  bool plain[256] = {};
+  constexpr PlainBytes() {
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+  }
+  bool operator()(char c) const { return plain[static_cast<unsigned char>(c)]; }
+};
+constexpr PlainBytes kPlain;
+
 // Appends `text` as a JSON string; false when it is not valid UTF-8.
 bool append_json_string(std::string& out, std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
     std::size_t plain = i;  // a run that needs no escaping goes in whole
-    while (plain < text.size()) {
-      const auto p = static_cast<unsigned char>(text[plain]);
-      if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
-      ++plain;
-    }
+    while (plain < text.size() && kPlain(text[plain])) ++plain;
     out.append(text.substr(i, plain - i));
     i = plain;
     if (i == text.size()) break;
@@ -90,6 +96,14 @@ bool append_json_string(std::string& out, std::string_view text) {
 
 // JSON has no infinities or NaN; such a number is written as {"number":"inf"}.
 void append_json_number(std::string& out, double number) {
+  // Whole numbers of up to 15 digits, ids among them, as 64-bit integers: the digits
+  // number_to_text gives, found faster. It writes -0 with its sign.
+  if (number == std::floor(number) && std::fabs(number) < 1e15 && !(number == 0 && std::signbit(number))) {
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(number));
+    out.append(digits, r.ptr);
+    return;
+  }
   if (std::isfinite(number)) {
     out += number_to_text(number);  // plain digits or the shortest form: valid JSON
   } else {
@@ -249,7 +263,7 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
   for (const Column& column : cells.columns) {
     estimate += 16;
     for (const Column::Block& block : column.blocks()) {
-      estimate += column.numbers() ? block.numbers.size() * 8 : block.bytes.size() - block.garbage + block.texts.size() * 3;
+      estimate += column.numbers() ? block.numbers.size() * 8 : block.bytes.size() - block.garbage + block.texts.size() * 2;
     }
   }
   std::string content;
@@ -404,13 +418,13 @@ class FastLine {
     bool escaped = false;
     while (true) {
       if (p_ == end_) return false;
-      const auto c = static_cast<unsigned char>(*p_);
-      if (c == '"') break;
-      if (c < 0x20) return false;
-      if (c < 0x80 && c != '\\') {
+      if (kPlain(*p_)) {
         ++p_;
         continue;
       }
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') break;
+      if (c < 0x20) return false;
       if (!escaped) {
         scratch.assign(run, p_);
         escaped = true;

@@ -40,37 +40,46 @@ Value TableStore::Column::value(Position pos) const {
   return std::string(text(pos));
 }
 
+std::uint32_t TableStore::Column::store_text(std::string& bytes, std::string_view text) {
+  const std::size_t offset = bytes.size();
+  // Offsets are 32 bits; passing them is running out of room.
+  if (text.size() > UINT32_MAX - 5 - offset) throw std::length_error("texts of one block pass 4 GiB");
+  char prefix[5];
+  std::size_t length = 0;
+  for (std::size_t size = text.size();; size >>= 7) {
+    prefix[length++] = static_cast<char>((size & 0x7F) | (size >= 0x80 ? 0x80 : 0));
+    if (size < 0x80) break;
+  }
+  bytes.append(prefix, length);
+  bytes.append(text);
+  return static_cast<std::uint32_t>(offset);
+}
+
 void TableStore::Column::append(std::string_view text) {
   Block& b = blocks_.back();
   const std::size_t offset = b.bytes.size();
-  // A text reference holds 32-bit offsets; passing them is running out of room.
-  if (text.size() > UINT32_MAX - offset) throw std::length_error("texts of one block pass 4 GiB");
   const std::size_t count = b.texts.size();
-  if (offset + text.size() > b.bytes.capacity() && count >= 64) {
+  if (offset + text.size() + 5 > b.bytes.capacity() && count >= 64) {
     // Room for the rest of the block at the mean size so far, so a full block wastes little.
     const std::size_t mean = offset / count + 1;
-    const std::size_t wanted = offset + mean * (kBlock - count) + offset / 16;
-    b.bytes.reserve(std::max({offset + text.size(), wanted, b.bytes.capacity() + b.bytes.capacity() / 8}));
+    const std::size_t wanted = offset + mean * (kBlock - count) + offset / 32;
+    b.bytes.reserve(std::max({offset + text.size() + 5, wanted, b.bytes.capacity() + b.bytes.capacity() / 8}));
   }
-  b.bytes.append(text);
-  b.texts.push_back(TextRef{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size())});
-  if (b.texts.size() == kBlock && b.bytes.capacity() - b.bytes.size() > b.bytes.size() / 16) b.bytes.shrink_to_fit();
+  b.texts.push_back(store_text(b.bytes, text));
+  if (b.texts.size() == kBlock) b.bytes.shrink_to_fit();  // a full block is written to rarely
 }
 
 void TableStore::Column::set(Position pos, std::string_view text) {
   Block& b = blocks_[pos >> kShift];
-  TextRef& r = b.texts[pos & kMask];
-  if (text.size() <= r.size) {
-    std::memmove(b.bytes.data() + r.offset, text.data(), text.size());
-    b.garbage += r.size - text.size();
-    r.size = static_cast<std::uint32_t>(text.size());
-  } else {
-    const std::size_t offset = b.bytes.size();
-    if (text.size() > UINT32_MAX - offset) throw std::length_error("texts of one block pass 4 GiB");
-    b.bytes.append(text);
-    b.garbage += r.size;
-    r = TextRef{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size())};
+  std::uint32_t& offset = b.texts[pos & kMask];
+  const std::string_view old = stored_text(b.bytes.data() + offset);
+  const std::size_t old_size = static_cast<std::size_t>(old.data() + old.size() - (b.bytes.data() + offset));
+  if (text.size() == old.size()) {
+    std::memmove(const_cast<char*>(old.data()), text.data(), text.size());
+    return;
   }
+  offset = store_text(b.bytes, text);
+  b.garbage += old_size;
   // Rewriting the block once its dead bytes are half of it keeps updates O(1) amortised.
   if (b.garbage > 256 && b.garbage > b.bytes.size() / 2) repack(b, b.texts.size(), nullptr);
 }
@@ -86,17 +95,15 @@ void TableStore::Column::repack(Block& b, std::size_t size, const std::uint64_t*
   } else {
     std::size_t live_bytes = 0;
     for (std::size_t i = 0; i < size; ++i) {
-      if (!is_dead(i)) live_bytes += b.texts[i].size;
+      if (!is_dead(i)) live_bytes += b.text(i).size() + 5;
     }
     std::string bytes;
     bytes.reserve(live_bytes);
     for (std::size_t i = 0; i < size; ++i) {
-      if (is_dead(i)) continue;
-      const TextRef r = b.texts[i];
-      b.texts[kept++] = TextRef{static_cast<std::uint32_t>(bytes.size()), r.size};
-      bytes.append(b.bytes, r.offset, r.size);
+      if (!is_dead(i)) b.texts[kept++] = store_text(bytes, b.text(i));
     }
     b.texts.resize(kept);
+    bytes.shrink_to_fit();
     b.bytes = std::move(bytes);
     b.garbage = 0;
   }

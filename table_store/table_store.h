@@ -287,27 +287,29 @@ class TableStore {
   // rows, so they order records as insertion does; compaction renumbers within a block.
   using Position = std::size_t;
 
-  // Where one text of a block lies in the block's bytes.
-  struct TextRef {
-    std::uint32_t offset = 0;
-    std::uint32_t size = 0;
-  };
-
   // The cells of one table column, all numbers or all texts, in blocks of at most kBlock
-  // slots kept in step with the table's blocks. Texts of a block share one buffer, so a
-  // cell costs its bytes and a reference, and filling a block allocates a few times.
+  // slots kept in step with the table's blocks. Texts of a block share one buffer, each
+  // as its length (7 bits a byte, low first) and its bytes, found by its 32-bit offset; so
+  // a short text costs its bytes and five more, and filling a block allocates a few times.
   class Column {
    public:
     struct Block {
       std::vector<double> numbers;
-      std::vector<TextRef> texts;
+      std::vector<std::uint32_t> texts;  // offset of each slot's text in `bytes`
       std::string bytes;
       std::size_t garbage = 0;  // bytes of `bytes` that no text refers to any more
-      std::string_view text(std::size_t slot) const {
-        const TextRef& r = texts[slot];
-        return std::string_view(bytes.data() + r.offset, r.size);
-      }
+      std::string_view text(std::size_t slot) const { return stored_text(bytes.data() + texts[slot]); }
     };
+    // The text whose length prefix starts at `p`.
+    static std::string_view stored_text(const char* p) {
+      std::size_t size = 0;
+      for (unsigned shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*p++);
+        size |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80) break;
+      }
+      return std::string_view(p, size);
+    }
 
     explicit Column(bool numbers = false) : numbers_(numbers) {}
     bool numbers() const { return numbers_; }
@@ -332,6 +334,8 @@ class TableStore {
     void append(std::string_view text);
     void set(Position pos, double number) { blocks_[pos >> kShift].numbers[pos & kMask] = number; }
     void set(Position pos, std::string_view text);
+    // Appends `text` with its length prefix to `bytes`; answers where it starts.
+    static std::uint32_t store_text(std::string& bytes, std::string_view text);
     // Keeps the slots of block `block` that `dead` (one bit per slot) leaves clear, in order.
     void compact(std::size_t block, std::size_t size, const std::uint64_t* dead);
     void clear() { blocks_.clear(); }
