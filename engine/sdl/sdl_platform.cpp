@@ -86,25 +86,7 @@ std::vector<std::string> MixerAudio::playing() const {
 
 // --- SdlDevice --------------------------------------------------------------------------
 
-SdlDevice::SdlDevice(DeviceOptions options) : options_(std::move(options)) {}
-
-SdlDevice::~SdlDevice() {
-  if (log_ && log_ != stdout) std::fclose(log_);
-}
-
-bool SdlDevice::open_log(std::string& error) {
-  if (options_.log_path.empty()) return true;
-  if (options_.log_path == "-") {
-    log_ = stdout;
-    return true;
-  }
-  log_ = std::fopen(options_.log_path.c_str(), "a");
-  if (!log_) {
-    error = "cannot open the log file " + options_.log_path;
-    return false;
-  }
-  return true;
-}
+SdlDevice::SdlDevice(DeviceOptions options, LogSink& log) : options_(std::move(options)), log_(log) {}
 
 std::string SdlDevice::language() const {
   if (options_.language) return *options_.language;
@@ -150,12 +132,7 @@ void SdlDevice::open_url(const std::string& url) {
   if (!options_.headless) SDL_OpenURL(url.c_str());
 }
 
-void SdlDevice::log(const std::string& line) {
-  if (!log_) return;
-  std::fputs(line.c_str(), log_);
-  std::fputc('\n', log_);
-  std::fflush(log_);
-}
+void SdlDevice::log(const std::string& line) { log_.write(line); }
 
 std::optional<Date> parse_date(const std::string& text) {
   int y = 0, m = 0, d = 0;
@@ -181,39 +158,38 @@ bool pump_events(SdlRenderer& r, Game& game) {
   SDL_Event e;
   bool open = true;
   while (SDL_PollEvent(&e)) {
-    double x = 0, y = 0;
+    // Taken per event: a resize earlier in the same batch moves the screen.
+    const ScreenMapping m = r.mapping();
+    ScreenPoint p;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-          r.window_to_screen(e.button.x, e.button.y, x, y);
-          game.touch_down(x, y);
+          p = m.to_screen(e.button.x, e.button.y);
+          game.touch_down(p.x, p.y);
         }
         break;
       case SDL_MOUSEMOTION:
         if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
-          r.window_to_screen(e.motion.x, e.motion.y, x, y);
-          game.touch_move(x, y);
+          p = m.to_screen(e.motion.x, e.motion.y);
+          game.touch_move(p.x, p.y);
         }
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-          r.window_to_screen(e.button.x, e.button.y, x, y);
-          game.touch_move(x, y);
+          p = m.to_screen(e.button.x, e.button.y);
+          game.touch_move(p.x, p.y);
           game.touch_up();
         }
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        // Finger positions are 0..1 of the window; map through window pixels.
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(r.window(), &ww, &wh);
-        r.window_to_screen(static_cast<int>(e.tfinger.x * ww), static_cast<int>(e.tfinger.y * wh), x, y);
-        if (e.type == SDL_FINGERDOWN) game.touch_down(x, y);
-        if (e.type == SDL_FINGERMOTION) game.touch_move(x, y);
+        p = m.fraction_to_screen(e.tfinger.x, e.tfinger.y);
+        if (e.type == SDL_FINGERDOWN) game.touch_down(p.x, p.y);
+        if (e.type == SDL_FINGERMOTION) game.touch_move(p.x, p.y);
         if (e.type == SDL_FINGERUP) {
-          game.touch_move(x, y);
+          game.touch_move(p.x, p.y);
           game.touch_up();
         }
         break;

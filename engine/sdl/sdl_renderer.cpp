@@ -156,7 +156,6 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
     error = std::string("cannot create a renderer: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_RenderSetLogicalSize(impl->renderer, kW, kH);
   SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
   impl->density = 2;
   impl->screen.reset(SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -171,14 +170,15 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
 
 SDL_Window* SdlRenderer::window() const { return impl_->window; }
 
-void SdlRenderer::window_to_screen(int wx, int wy, double& x, double& y) const {
-  // The screen is scaled to fit the window and centred, letterboxed.
-  int ww = kW, wh = kH;
-  if (impl_->window) SDL_GetWindowSize(impl_->window, &ww, &wh);
-  double scale = std::min(static_cast<double>(ww) / kW, static_cast<double>(wh) / kH);
-  if (scale <= 0) scale = 1;
-  x = (wx - (ww - kW * scale) / 2) / scale;
-  y = (wy - (wh - kH * scale) / 2) / scale;
+ScreenMapping SdlRenderer::mapping() const {
+  if (!impl_->window) return ScreenMapping::fit(kW, kH);
+  int pw = kW, ph = kH, ww = kW, wh = kH;
+  SDL_GetWindowSize(impl_->window, &ww, &wh);
+  if (SDL_GetRendererOutputSize(impl_->renderer, &pw, &ph) != 0) {
+    pw = ww;
+    ph = wh;
+  }
+  return ScreenMapping::fit(pw, ph, ww, wh);
 }
 
 
@@ -465,7 +465,9 @@ void SdlRenderer::end_frame() {
     SDL_SetRenderTarget(impl_->renderer, nullptr);
     SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(impl_->renderer);
-    SDL_RenderCopy(impl_->renderer, impl_->screen.get(), nullptr, nullptr);
+    const ScreenMapping m = mapping();
+    const SDL_Rect dst{m.left(), m.top(), m.width(), m.height()};
+    SDL_RenderCopy(impl_->renderer, impl_->screen.get(), nullptr, &dst);
     SDL_RenderPresent(impl_->renderer);
   }
   // Lines not drawn for a few seconds are dropped.
