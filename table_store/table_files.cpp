@@ -263,7 +263,7 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
   for (const Column& column : cells.columns) {
     estimate += 16;
     for (const Column::Block& block : column.blocks()) {
-      estimate += column.numbers() ? block.numbers.size() * 8 : block.bytes.size() - block.garbage + block.texts.size() * 2;
+      estimate += column.numbers() ? (block.numbers.size() + block.wholes.size()) * 8 : block.bytes.size() - block.garbage + block.texts.size() * 2;
     }
   }
   std::string content;
@@ -295,7 +295,7 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
           if (!first) content += ',';
           first = false;
           if (column.numbers()) {
-            append_json_number(content, block.numbers[i]);
+            append_json_number(content, block.number(i));
           } else if (!append_json_string(content, block.text(i))) {
             last_error_ = not_utf8;
             return false;
@@ -309,9 +309,9 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
     std::int64_t row = 0;
     for (std::size_t b = 0; b < cells.blocks.size(); ++b) {
       const Slots& slots = cells.blocks[b];
-      const auto& ids = cells.columns[0].blocks()[b].numbers;
+      const Column::Block& ids = cells.columns[0].blocks()[b];
       for (std::size_t i = 0; i < slots.size; ++i) {
-        if (slots.dead == 0 || !slots.is_dead(i)) rows[static_cast<std::size_t>(ids[i]) - 1] = row++;
+        if (slots.dead == 0 || !slots.is_dead(i)) rows[static_cast<std::size_t>(ids.number(i)) - 1] = row++;
       }
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -576,10 +576,10 @@ bool read_maps(const json& column_json, const json& type_json, ColumnMap& column
 // Line 4: ids 1 to n, each once, mapped to the row that holds it, or to -1. A pair that is
 // not two numbers comes as NaNs.
 template <typename Cells, typename IdIndex>
-bool read_index(const std::vector<std::pair<double, double>>& pairs, const Cells& cells, IdIndex& index,
+bool read_index(const std::vector<std::pair<double, double>>& pairs, const Cells& cells, IdIndex& id_index,
                 std::string& why) {
   const std::size_t issued = pairs.size();
-  index.assign(issued, -2);
+  std::vector<std::int64_t> index(issued, -2);
   std::size_t live = 0;
   for (std::size_t k = 0; k < issued; ++k) {
     std::int64_t id, row;
@@ -597,6 +597,7 @@ bool read_index(const std::vector<std::pair<double, double>>& pairs, const Cells
     index[id - 1] = row;
   }
   if (live != cells.height) return why = "line 4: not every row has its id", false;
+  id_index = IdIndex(std::move(index));
   return true;
 }
 

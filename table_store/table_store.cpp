@@ -21,7 +21,8 @@ auto* find_in(Map& map, std::string_view key) {
 }
 
 // The row of the live record `id`, or -1.
-std::int64_t live_row(const std::vector<std::int64_t>& index, double id) {
+template <typename IdIndex>
+std::int64_t live_row(const IdIndex& index, double id) {
   if (!(id >= 1 && id <= static_cast<double>(index.size())) || id != std::floor(id)) return -1;
   return index[static_cast<std::size_t>(id) - 1];
 }
@@ -84,14 +85,54 @@ void TableStore::Column::set(Position pos, std::string_view text) {
   if (b.garbage > 256 && b.garbage > b.bytes.size() / 2) repack(b, b.texts.size(), nullptr);
 }
 
-void TableStore::Column::repack(Block& b, std::size_t size, const std::uint64_t* dead) {
+namespace {
+
+bool fits_32_bits(double x) {
+  return x >= INT32_MIN && x <= INT32_MAX && static_cast<double>(static_cast<std::int32_t>(x)) == x &&
+         !(x == 0 && std::signbit(x));
+}
+
+template <typename Cell, typename IsDead>
+std::size_t keep_live(std::vector<Cell>& cells, std::size_t size, IsDead is_dead) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (!is_dead(i)) cells[kept++] = cells[i];
+  }
+  cells.resize(kept);
+  return kept;
+}
+
+}  // namespace
+
+void TableStore::Column::Block::push(double number) {
+  if (!wide && fits_32_bits(number)) {
+    wholes.push_back(static_cast<std::int32_t>(number));
+    return;
+  }
+  put(wholes.size() + numbers.size(), number);
+}
+
+void TableStore::Column::Block::put(std::size_t slot, double number) {
+  if (!wide) {
+    if (fits_32_bits(number)) {
+      if (slot < wholes.size()) wholes[slot] = static_cast<std::int32_t>(number);
+      else wholes.push_back(static_cast<std::int32_t>(number));
+      return;
+    }
+    numbers.reserve(std::max(wholes.capacity(), wholes.size() + 1));
+    numbers.assign(wholes.begin(), wholes.end());
+    wholes = std::vector<std::int32_t>();
+    wide = true;
+  }
+  if (slot < numbers.size()) numbers[slot] = number;
+  else numbers.push_back(number);
+}
+
+void TableStore::Column::repack(Block& b, std::size_t size, const std::uint64_t* dead) const {
   auto is_dead = [dead](std::size_t i) { return dead && ((dead[i >> 6] >> (i & 63)) & 1); };
   std::size_t kept = 0;
-  if (!b.numbers.empty()) {
-    for (std::size_t i = 0; i < size; ++i) {
-      if (!is_dead(i)) b.numbers[kept++] = b.numbers[i];
-    }
-    b.numbers.resize(kept);
+  if (numbers_) {
+    kept = b.wide ? keep_live(b.numbers, size, is_dead) : keep_live(b.wholes, size, is_dead);
   } else {
     std::size_t live_bytes = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -142,7 +183,7 @@ void scan_cells(const Cells& cells, const Column& column, std::size_t shift, Vis
   for_each_live(cells, [&](std::size_t b, std::size_t i) {
     const auto& block = column.blocks()[b];
     if constexpr (std::is_same_v<Cell, double>) {
-      return visit(block.numbers[i], (b << shift) | i);
+      return visit(block.number(i), (b << shift) | i);
     } else {
       return visit(block.text(i), (b << shift) | i);
     }
@@ -245,12 +286,12 @@ void TableStore::register_table(std::string_view table, Cells cells, ColumnMap c
 
 void TableStore::reindex_block(const Cells& cells, IdIndex& index, std::size_t block) const {
   const Slots& slots = cells.blocks[block];
-  const auto& ids = cells.columns[0].blocks()[block].numbers;
+  const Column::Block& ids = cells.columns[0].blocks()[block];
   for (std::size_t i = 0; i < slots.size; ++i) {
     if (slots.is_dead(i)) continue;
-    const double id = ids[i];
+    const double id = ids.number(i);
     if (id >= 1 && id <= static_cast<double>(index.size())) {
-      index[static_cast<std::size_t>(id) - 1] = static_cast<std::int64_t>((block << kShift) | i);
+      index.set(static_cast<std::size_t>(id) - 1, static_cast<std::int64_t>((block << kShift) | i));
     }
   }
 }
@@ -287,7 +328,7 @@ void TableStore::compact_all(Cells& cells, IdIndex& index) {
     }
     const Position to = ((merged.blocks.size() - 1) << kShift) | merged.blocks.back().size;
     ++merged.blocks.back().size;
-    index[static_cast<std::size_t>(cells.columns[0].number(from)) - 1] = static_cast<std::int64_t>(to);
+    index.set(static_cast<std::size_t>(cells.columns[0].number(from)) - 1, static_cast<std::int64_t>(to));
     return true;
   });
   merged.height = cells.height;
@@ -720,7 +761,7 @@ int TableStore::db_record_delete(std::string_view table, double id) {
   slots.dead_bits[slot >> 6] |= std::uint64_t{1} << (slot & 63);
   ++slots.dead;
   --cells.height;
-  (*t.index)[static_cast<std::size_t>(id) - 1] = -1;
+  t.index->set(static_cast<std::size_t>(id) - 1, -1);
   if (slots.dead * 4 > slots.size) compact_block(cells, *t.index, block);
   return 0;
 }

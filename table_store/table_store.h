@@ -291,14 +291,21 @@ class TableStore {
   // slots kept in step with the table's blocks. Texts of a block share one buffer, each
   // as its length (7 bits a byte, low first) and its bytes, found by its 32-bit offset; so
   // a short text costs its bytes and five more, and filling a block allocates a few times.
+  // A block of numbers that are all whole and fit 32 bits (ids, counts) keeps them in 32
+  // bits until another number comes.
   class Column {
    public:
     struct Block {
-      std::vector<double> numbers;
+      std::vector<std::int32_t> wholes;  // while !wide
+      std::vector<double> numbers;       // once wide
+      bool wide = false;
       std::vector<std::uint32_t> texts;  // offset of each slot's text in `bytes`
       std::string bytes;
       std::size_t garbage = 0;  // bytes of `bytes` that no text refers to any more
       std::string_view text(std::size_t slot) const { return stored_text(bytes.data() + texts[slot]); }
+      double number(std::size_t slot) const { return wide ? numbers[slot] : wholes[slot]; }
+      void put(std::size_t slot, double number);
+      void push(double number);
     };
     // The text whose length prefix starts at `p`.
     static std::string_view stored_text(const char* p) {
@@ -314,7 +321,7 @@ class TableStore {
     explicit Column(bool numbers = false) : numbers_(numbers) {}
     bool numbers() const { return numbers_; }
     const std::vector<Block>& blocks() const { return blocks_; }
-    double number(Position pos) const { return blocks_[pos >> kShift].numbers[pos & kMask]; }
+    double number(Position pos) const { return blocks_[pos >> kShift].number(pos & kMask); }
     std::string_view text(Position pos) const { return blocks_[pos >> kShift].text(pos & kMask); }
     Value value(Position pos) const;
 
@@ -324,15 +331,15 @@ class TableStore {
       blocks_.emplace_back();
       if (blocks_.size() == 1) return;
       if (numbers_) {
-        blocks_.back().numbers.reserve(kBlock);
+        blocks_.back().wholes.reserve(kBlock);
       } else {
         blocks_.back().texts.reserve(kBlock);
       }
     }
     // Appends a cell to the last block.
-    void append(double number) { blocks_.back().numbers.push_back(number); }
+    void append(double number) { blocks_.back().push(number); }
     void append(std::string_view text);
-    void set(Position pos, double number) { blocks_[pos >> kShift].numbers[pos & kMask] = number; }
+    void set(Position pos, double number) { blocks_[pos >> kShift].put(pos & kMask, number); }
     void set(Position pos, std::string_view text);
     // Appends `text` with its length prefix to `bytes`; answers where it starts.
     static std::uint32_t store_text(std::string& bytes, std::string_view text);
@@ -341,7 +348,7 @@ class TableStore {
     void clear() { blocks_.clear(); }
 
    private:
-    static void repack(Block& block, std::size_t size, const std::uint64_t* dead);
+    void repack(Block& block, std::size_t size, const std::uint64_t* dead) const;
     bool numbers_;
     std::vector<Block> blocks_;
   };
@@ -403,8 +410,53 @@ class TableStore {
     std::vector<bool> is_number;
   };
   // Entry id - 1: the record's position, or -1 once the record is deleted. Ids are issued
-  // densely, so the next id is the number of entries plus one.
-  using IdIndex = std::vector<std::int64_t>;
+  // densely, so the next id is the number of entries plus one. Until a record is deleted
+  // the id i sits at position i - 1 (blocks fill in order), and the entries are that rule
+  // instead of a list.
+  class IdIndex {
+   public:
+    IdIndex() = default;
+    // The entries of a list, kept as the rule when they are 0, 1, 2 and so on.
+    explicit IdIndex(std::vector<std::int64_t> positions) : issued_(positions.size()) {
+      for (std::size_t i = 0; i < issued_; ++i) {
+        if (positions[i] != static_cast<std::int64_t>(i)) {
+          positions_ = std::move(positions);
+          listed_ = true;
+          break;
+        }
+      }
+    }
+    std::size_t size() const { return issued_; }
+    std::int64_t operator[](std::size_t i) const {
+      return listed_ ? positions_[i] : static_cast<std::int64_t>(i);
+    }
+    void set(std::size_t i, std::int64_t position) {
+      if (!listed_) {
+        if (position == static_cast<std::int64_t>(i)) return;
+        list();
+      }
+      positions_[i] = position;
+    }
+    void push_back(std::int64_t position) {
+      if (listed_ || position != static_cast<std::int64_t>(issued_)) {
+        list();
+        positions_.push_back(position);
+      }
+      ++issued_;
+    }
+    void clear() { *this = IdIndex(); }
+
+   private:
+    void list() {
+      if (listed_) return;
+      positions_.resize(issued_);
+      for (std::size_t i = 0; i < issued_; ++i) positions_[i] = static_cast<std::int64_t>(i);
+      listed_ = true;
+    }
+    std::size_t issued_ = 0;
+    bool listed_ = false;
+    std::vector<std::int64_t> positions_;
+  };
 
   // The four registry entries of one table; all null for an unknown table.
   template <bool kConst>
