@@ -14,6 +14,7 @@
 namespace tarot {
 
 class Game;
+struct AssetNames;
 
 // Values that differ per build (CMake cache variables; see the README).
 struct Settings {
@@ -42,14 +43,16 @@ struct App {
 // the next rm_main.
 std::unique_ptr<App> install_app(Game& game, const std::string& assets_dir);
 
+// Every picture, font and sound the app draws or plays, by its manifest name: a
+// manifest without one of them is refused at start-up.
+const AssetNames& app_assets();
+
 // Builds the catalogue in a fresh store and writes its four tables as CSV files
 // (separator ",") into `dir`. False, with a message naming the file, on failure.
 bool export_catalogue(const std::string& dir, std::string& error);
 
-// Each layer's kinds and the objects it places on its screens. The screens
-// themselves, in screen order, come from register_shell, which runs first.
+// The shell's kinds and screens; it runs before the readings and spreads add
+// theirs (readings/readings.h, spreads/spreads.h).
 void register_shell(App& app);
-void register_readings(App& app);
-void register_spreads(App& app);
 
 }  // namespace tarot
