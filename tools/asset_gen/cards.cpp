@@ -373,11 +373,24 @@ void draw_minor(cairo_t* cr, const Frame& f, int key, const CardGlyphs& glyphs) 
   cairo_save(cr);
   rounded_rect(cr, f.ix(), f.iy(), f.iw(), f.ih(), f.ir());
   cairo_clip(cr);
-  draw_minor_content(cr, suit, rank, x, y, w, h, pen);
+  if (has_minor_scene(suit, rank)) {
+    // The scene's box fills the panel's width and stays clear of the corner indices.
+    const double s = f.small ? std::min((f.iw() - 4) / 120.0, (f.ih() - 4) / 170.0)
+                             : std::min((f.iw() - 6) / 120.0, (f.ih() - 52) / 170.0);
+    cairo_translate(cr, f.w / 2, f.h / 2);
+    cairo_scale(cr, s, s);
+    with_relief(cr, 0, 0.9, 0.18, [&](cairo_t* c) {
+      if (rank >= 11) draw_court_scene(c, suit, rank, pen);
+    });
+  } else {
+    draw_minor_content(cr, suit, rank, x, y, w, h, pen);
+  }
   cairo_restore(cr);
 }
 
 }  // namespace
+
+bool has_minor_scene(Suit, int rank) { return rank >= 11; }
 
 Rgb suit_color(Suit suit) {
   switch (suit) {

@@ -32,6 +32,11 @@ void draw_court_emblem(cairo_t* cr, int rank, double h, const Pen& pen);
 // The pips, ace glory or court figure of a minor card inside its content box.
 void draw_minor_content(cairo_t* cr, Suit suit, int rank, double x, double y, double w, double h, const Pen& pen);
 
+// The scene of a court card (rank 11..14) in its 120 x 170 box around the origin.
+void draw_court_scene(cairo_t* cr, Suit suit, int rank, const Pen& pen);
+// Whether a minor card of this rank is drawn as a scene in that box.
+bool has_minor_scene(Suit suit, int rank);
+
 Rgb suit_color(Suit suit);
 
 }  // namespace art
