@@ -380,7 +380,16 @@ void draw_minor(cairo_t* cr, const Frame& f, int key, const CardGlyphs& glyphs) 
     cairo_translate(cr, f.w / 2, f.h / 2);
     cairo_scale(cr, s, s);
     with_relief(cr, 0, 0.9, 0.18, [&](cairo_t* c) {
-      if (rank >= 11) draw_court_scene(c, suit, rank, pen);
+      if (rank >= 11) {
+        draw_court_scene(c, suit, rank, pen);
+        return;
+      }
+      switch (suit) {
+        case Suit::wands: draw_wands_scene(c, rank, pen); break;
+        case Suit::pentacles: draw_pentacles_scene(c, rank, pen); break;
+        case Suit::swords: draw_swords_scene(c, rank, pen); break;
+        case Suit::cups: draw_cups_scene(c, rank, pen); break;
+      }
     });
   } else {
     draw_minor_content(cr, suit, rank, x, y, w, h, pen);
@@ -390,7 +399,7 @@ void draw_minor(cairo_t* cr, const Frame& f, int key, const CardGlyphs& glyphs) 
 
 }  // namespace
 
-bool has_minor_scene(Suit, int rank) { return rank >= 11; }
+bool has_minor_scene(Suit, int) { return true; }
 
 Rgb suit_color(Suit suit) {
   switch (suit) {

@@ -34,6 +34,11 @@ void draw_minor_content(cairo_t* cr, Suit suit, int rank, double x, double y, do
 
 // The scene of a court card (rank 11..14) in its 120 x 170 box around the origin.
 void draw_court_scene(cairo_t* cr, Suit suit, int rank, const Pen& pen);
+// The scenes of the aces and pips (rank 1..10), in the same box.
+void draw_wands_scene(cairo_t* cr, int rank, const Pen& pen);
+void draw_pentacles_scene(cairo_t* cr, int rank, const Pen& pen);
+void draw_swords_scene(cairo_t* cr, int rank, const Pen& pen);
+void draw_cups_scene(cairo_t* cr, int rank, const Pen& pen);
 // Whether a minor card of this rank is drawn as a scene in that box.
 bool has_minor_scene(Suit suit, int rank);
 

@@ -1166,8 +1166,15 @@ void symbol(cairo_t* cr, const Style& st, Suit suit, Pt at, double h, double ang
   cairo_save(cr);
   cairo_translate(cr, at.x, at.y);
   cairo_rotate(cr, angle);
+  // A long staff keeps the girth of a hand-held one.
+  if (suit == Suit::wands && h > 56) cairo_scale(cr, 56 / h, 1);
   draw_suit_symbol(cr, suit, h, st.pen);
   cairo_restore(cr);
+}
+
+void rod(cairo_t* cr, const Style& st, Suit suit, Pt foot, Pt tip) {
+  const double len = std::hypot(tip.x - foot.x, tip.y - foot.y);
+  symbol(cr, st, suit, lerp(foot, tip, 0.5), len, std::atan2(tip.x - foot.x, foot.y - tip.y));
 }
 
 }  // namespace art

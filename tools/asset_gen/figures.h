@@ -143,5 +143,7 @@ void flame(cairo_t* cr, const Style& st, Pt base, double h);
 void creature(cairo_t* cr, const Style& st, int which, Pt at, double r);
 // A suit symbol of height h at (x, y), turned by `angle`.
 void symbol(cairo_t* cr, const Style& st, Suit suit, Pt at, double h, double angle = 0);
+// A wand or a sword laid from its foot (the hilt) to its tip.
+void rod(cairo_t* cr, const Style& st, Suit suit, Pt foot, Pt tip);
 
 }  // namespace art
