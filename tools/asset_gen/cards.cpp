@@ -358,22 +358,10 @@ void draw_minor(cairo_t* cr, const Frame& f, int key, const CardGlyphs& glyphs) 
   inner_rule(cr, f, suit_color(suit), 0.8);
   const Pen pen{f.small ? 1.5 : 1.0, !f.small};
   if (!f.small) corner_index(cr, f, suit, rank, glyphs, pen);
-  double x, y, w, h;
-  if (f.small) {
-    x = f.ix() + 2.5;
-    y = f.iy() + 3;
-    w = f.iw() - 5;
-    h = f.ih() - 6;
-  } else {
-    x = f.ix() + 21;
-    y = f.iy() + 13;
-    w = f.iw() - 42;
-    h = f.ih() - 26;
-  }
   cairo_save(cr);
   rounded_rect(cr, f.ix(), f.iy(), f.iw(), f.ih(), f.ir());
   cairo_clip(cr);
-  if (has_minor_scene(suit, rank)) {
+  {
     // The scene's box fills the panel's width and stays clear of the corner indices.
     const double s = f.small ? std::min((f.iw() - 4) / 120.0, (f.ih() - 4) / 170.0)
                              : std::min((f.iw() - 6) / 120.0, (f.ih() - 52) / 170.0);
@@ -391,15 +379,11 @@ void draw_minor(cairo_t* cr, const Frame& f, int key, const CardGlyphs& glyphs) 
         case Suit::cups: draw_cups_scene(c, rank, pen); break;
       }
     });
-  } else {
-    draw_minor_content(cr, suit, rank, x, y, w, h, pen);
   }
   cairo_restore(cr);
 }
 
 }  // namespace
-
-bool has_minor_scene(Suit, int) { return true; }
 
 Rgb suit_color(Suit suit) {
   switch (suit) {

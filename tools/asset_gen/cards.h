@@ -29,8 +29,6 @@ enum class Suit { wands = 0, pentacles = 1, swords = 2, cups = 3 };
 void draw_suit_symbol(cairo_t* cr, Suit suit, double h, const Pen& pen);
 // A court emblem (rank 11 page, 12 knight, 13 queen, 14 king), height h, centred.
 void draw_court_emblem(cairo_t* cr, int rank, double h, const Pen& pen);
-// The pips, ace glory or court figure of a minor card inside its content box.
-void draw_minor_content(cairo_t* cr, Suit suit, int rank, double x, double y, double w, double h, const Pen& pen);
 
 // The scene of a court card (rank 11..14) in its 120 x 170 box around the origin.
 void draw_court_scene(cairo_t* cr, Suit suit, int rank, const Pen& pen);
@@ -39,8 +37,6 @@ void draw_wands_scene(cairo_t* cr, int rank, const Pen& pen);
 void draw_pentacles_scene(cairo_t* cr, int rank, const Pen& pen);
 void draw_swords_scene(cairo_t* cr, int rank, const Pen& pen);
 void draw_cups_scene(cairo_t* cr, int rank, const Pen& pen);
-// Whether a minor card of this rank is drawn as a scene in that box.
-bool has_minor_scene(Suit suit, int rank);
 
 Rgb suit_color(Suit suit);
 

@@ -242,7 +242,7 @@ void cups_court(cairo_t* cr, const Style& st, int rank) {
     }
     case 13: {  // On her throne at the water's edge the queen gazes into her closed chalice.
       sea(cr, st, 56, -66, 66, 2);
-      const Body b = queen_or_king(cr, st, Suit::cups, false, {-8, 0}, {8, 0}, kGrey);
+      const Body b = queen_or_king(cr, st, Suit::cups, false, {-8, 16}, {8, 16}, kGrey);
       symbol(cr, st, Suit::cups, {0, b.hand_l.y - 10}, 34);
       cairo_new_sub_path(cr);
       cairo_arc(cr, 0, b.hand_l.y - 27, 10, M_PI, 2 * M_PI);

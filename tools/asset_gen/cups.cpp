@@ -101,8 +101,8 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       tree(cr, st, -34, 60, 110, kGreen);
       Figure f = person({-26, 56}, 92, 0, kBlue);
       f.pose = Pose::sit;
-      f.hand_l = Pt{-14, 8};
-      f.hand_r = Pt{-38, 8};
+      f.hand_l = Pt{-16, 34};
+      f.hand_r = Pt{-36, 34};
       figure(cr, st, f);
       cup(cr, st, {4, 72}, 22);
       cup(cr, st, {24, 78}, 22);
