@@ -4,7 +4,9 @@
 #include "catalogue/catalogue.h"
 #include "engine/game.h"
 #include "engine/script.h"
+#include "readings/readings.h"
 #include "shell/app.h"
+#include "spreads/spreads.h"
 
 namespace tarot {
 

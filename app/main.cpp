@@ -1,21 +1,10 @@
 // The tarot program: a window for people, or a headless run driven by a script.
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
-#include "engine/assets.h"
-#include "engine/game.h"
-#include "engine/script.h"
 #include "engine/sdl/sdl_platform.h"
-#include "engine/sdl/sdl_renderer.h"
 #include "shell/app.h"
 
 namespace {
@@ -100,98 +89,10 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options opt;
   if (auto stop = parse(argc, argv, opt)) return *stop;
-
-  if (!opt.export_dir.empty()) {
-    std::string error;
-    if (!tarot::export_catalogue(opt.export_dir, error)) {
-      std::cerr << "tarot: " << error << "\n";
-      return 2;
-    }
-    return 0;
-  }
-
-  if (opt.assets.empty()) opt.assets = tarot::default_assets_dir(argv[0]);
-  if (opt.assets.empty()) {
-    std::cerr << "tarot: no assets found beside the program; give them with --assets DIR\n";
-    return 2;
-  }
-
-  std::string error;
-  if (SDL_Init(opt.headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::cerr << "tarot: no display to open a window on (" << SDL_GetError() << "); use --headless\n";
-    return 2;
-  }
-  IMG_Init(IMG_INIT_PNG);
-
-  std::unique_ptr<tarot::SdlRenderer> renderer =
-      opt.headless ? tarot::SdlRenderer::headless(error) : tarot::SdlRenderer::windowed("Tarot", error);
-  if (!renderer) {
-    std::cerr << "tarot: " << error << (opt.headless ? "" : "; use --headless") << "\n";
-    return 2;
-  }
-
-  tarot::DeviceOptions dev_opt{opt.lang, opt.date, opt.headless, opt.log};
-  tarot::SdlDevice device(dev_opt);
-  if (!device.open_log(error)) {
-    std::cerr << "tarot: " << error << "\n";
-    return 2;
-  }
-  if (opt.seed) device.set_fixed_seed(*opt.seed);
-
-  std::unique_ptr<tarot::Audio> audio;
-  if (opt.headless) {
-    audio = std::make_unique<tarot::HeadlessAudio>();
-  } else {
-    auto mixer = std::make_unique<tarot::MixerAudio>();
-    std::string audio_error;
-    if (!mixer->open(audio_error)) device.log(audio_error + "; the app goes on without sound");
-    audio = std::move(mixer);
-  }
-  tarot::RecordingAdNetwork ads([&device](const std::string& line) { device.log(line); });
-
-  tarot::Game game({renderer.get(), audio.get(), &device, &ads});
-  if (!tarot::load_assets(game, opt.assets, error)) {
-    std::cerr << "tarot: " << error << "\n";
-    return 2;
-  }
-  std::unique_ptr<tarot::App> app = tarot::install_app(game, opt.assets);
-  game.start();
-
-  bool window_open = true;
-  auto frame = [&] {
-    if (!opt.headless) window_open = tarot::pump_events(*renderer, game) && window_open;
-    game.run_frame();
-  };
-
-  if (!opt.script.empty()) {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (opt.script != "-") {
-      file.open(opt.script);
-      if (!file) {
-        std::cerr << "tarot: cannot read the script " << opt.script << "\n";
-        return 2;
-      }
-      in = &file;
-    }
-    tarot::ScriptRunner runner(game, frame, std::cout);
-    int status = runner.run(*in, std::cerr);
-    return status;
-  }
-  if (opt.headless) return 0;  // nothing drives a headless run without a script
-
-  using clock = std::chrono::steady_clock;
-  const auto period = std::chrono::microseconds(1000000 / tarot::kFramesPerSecond);
-  auto next = clock::now();
-  while (window_open && !game.ended()) {
-    frame();
-    next += period;
-    auto now = clock::now();
-    if (next > now) {
-      std::this_thread::sleep_until(next);
-    } else if (now - next > period * 5) {
-      next = now;  // fell far behind (a pause, a debugger): do not race to catch up
-    }
-  }
-  return 0;
+  return tarot::launch({opt.headless, opt.lang, opt.date, opt.seed, opt.script, opt.log, opt.assets, opt.export_dir,
+                        argv[0]},
+                       {[](tarot::Game& game, const std::string& assets) -> std::shared_ptr<void> {
+                          return tarot::install_app(game, assets);
+                        },
+                        tarot::export_catalogue});
 }

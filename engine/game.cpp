@@ -90,6 +90,26 @@ Screen* Game::find_screen(std::string_view name) {
   return nullptr;
 }
 
+bool Game::place(std::string_view screen, std::span<const Placed> layout) {
+  Screen* s = find_screen(screen);
+  if (!s) {
+    log("place: no screen named " + std::string(screen));
+    return false;
+  }
+  s->objects.insert(s->objects.end(), layout.begin(), layout.end());
+  return true;
+}
+
+bool Game::add_start_code(std::string_view screen, std::function<void(Game&)> code) {
+  Screen* s = find_screen(screen);
+  if (!s) {
+    log("add_start_code: no screen named " + std::string(screen));
+    return false;
+  }
+  s->start_code.push_back(std::move(code));
+  return true;
+}
+
 const SpriteInfo* Game::sprite(std::string_view name) const {
   auto it = sprites_.find(name);
   return it == sprites_.end() ? nullptr : &it->second;
@@ -238,7 +258,9 @@ void Game::enter(const Screen& screen) {
     Object* o = create(p.kind, p.x, p.y);
     if (o && p.creation_code) p.creation_code(*o);
   }
-  if (screen.start) screen.start(*this);
+  for (const auto& code : screen.start_code) {
+    if (code) code(*this);
+  }
 }
 
 // --- input and the frame loop ----------------------------------------------------------
@@ -512,11 +534,7 @@ nlohmann::json Game::state_json() const {
   state["objects"] = std::move(objects);
 
   state["audio"] = json{{"gain", services_.audio->gain()}, {"playing", services_.audio->playing()}};
-  if (auto* rec = dynamic_cast<const RecordingAdNetwork*>(services_.ads)) {
-    state["ads"] = json{{"setup", rec->setups}, {"banner", rec->banners}, {"fullscreen", rec->fullscreens}};
-  } else {
-    state["ads"] = json{{"setup", json::array()}, {"banner", json::array()}, {"fullscreen", 0}};
-  }
+  services_.ads->write_state(state["ads"]);
   state["opened_urls"] = services_.device->opened_urls();
 
   json texts = json::array();

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +63,8 @@ struct Placed {
 
 struct Screen {
   std::string name;
-  std::vector<Placed> objects;
-  std::function<void(Game&)> start;  // runs once every placed object exists
+  std::vector<Placed> objects;                          // created in this order on entry
+  std::vector<std::function<void(Game&)>> start_code;  // in this order, once every placed object exists
 };
 
 // The shared drawing state: stays in force until changed, across objects and frames.
@@ -104,6 +105,13 @@ class Game {
   void add_screen(Screen screen);
   // A screen added before, to place more objects on it; nullptr when there is none.
   Screen* find_screen(std::string_view name);
+  // Appends `layout` to what stands on the screen, so a layer can add its own
+  // objects to a screen another layer made. False, with a debug line, when there
+  // is no screen of that name; nothing changes then.
+  bool place(std::string_view screen, std::span<const Placed> layout);
+  // Appends start code; what the screen had runs first. False, with a debug line,
+  // when there is no screen of that name.
+  bool add_start_code(std::string_view screen, std::function<void(Game&)> code);
   void add_sprite(const std::string& name, SpriteInfo info) { sprites_[name] = info; }
   // Moves a loaded sprite's origin; false when there is no sprite of that name.
   bool set_sprite_origin(std::string_view name, double x, double y);

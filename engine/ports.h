@@ -1,6 +1,6 @@
 // The services the framework asks of its platform, one interface each. The SDL
 // backend in engine/sdl/ implements them for a window or a headless run; the
-// headless audio clock and the recording ad network live beside the interfaces.
+// headless audio clock and the recording ad network are in engine/headless/.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace tarot {
 
@@ -104,30 +106,6 @@ class Audio {
   virtual std::vector<std::string> playing() const = 0;
 };
 
-// The headless clock: a sound plays for its length rounded up to whole frames at
-// 60 frames a second, counted from the frame in which it was started; a loop
-// plays until stopped. Nothing reaches a device.
-class HeadlessAudio final : public Audio {
- public:
-  bool load(const std::string& name, const std::string& path, double seconds, std::string& error) override;
-  void play(const std::string& name, bool loop, int priority) override;
-  bool is_playing(const std::string& name) const override;
-  void stop(const std::string& name) override;
-  void set_gain(double gain) override { gain_ = gain; }
-  double gain() const override { return gain_; }
-  void advance_frame() override;
-  std::vector<std::string> playing() const override;
-
- private:
-  struct Voice {
-    std::string name;
-    long frames_left;  // -1 for a loop
-  };
-  std::map<std::string, long, std::less<>> length_frames_;
-  std::vector<Voice> voices_;
-  double gain_ = 1;
-};
-
 struct Date {
   int day_of_month = 1;  // 1..31
   int day_of_year = 1;   // 1..366
@@ -165,28 +143,16 @@ class Device {
 // True for the addresses the browser may be asked to open: http and https only.
 bool is_web_address(std::string_view url);
 
-// The ad network. This machine has none: the default implementation records each
-// call, writes a debug line and shows nothing.
+// The ad network. This machine has none: engine/headless/ records each call.
 class AdNetwork {
  public:
   virtual ~AdNetwork() = default;
   virtual void setup(const std::string& app_key) = 0;
   virtual void show_banner(const std::string& placement) = 0;
   virtual void show_fullscreen() = 0;
-};
-
-class RecordingAdNetwork final : public AdNetwork {
- public:
-  explicit RecordingAdNetwork(std::function<void(const std::string&)> log) : log_(std::move(log)) {}
-  void setup(const std::string& app_key) override;
-  void show_banner(const std::string& placement) override;
-  void show_fullscreen() override;
-
-  std::vector<std::string> setups, banners;
-  int fullscreens = 0;
-
- private:
-  std::function<void(const std::string&)> log_;
+  // The network's part of the state dump: what was asked of it. The default is
+  // a network that was asked nothing.
+  virtual void write_state(nlohmann::json& out) const;
 };
 
 }  // namespace tarot

@@ -1,6 +1,7 @@
 #include "readings/card_of_the_day.h"
 
 #include "readings/readings.h"
+#include "shell/layouts.h"
 #include "shell/app.h"
 
 namespace tarot {
@@ -54,7 +55,7 @@ void register_card_of_the_day(App& app) {
   g.add_kind(scroll_arrow_kind(app, {"flecha_cardoftheday", "spr_flecha_arriba", 5, true, {}}));
   g.add_kind(scroll_arrow_kind(app, {"flecha_cardoftheday_up", "spr_flecha_abajo", -5, false, {}}));
 
-  place_on_screen(g, "rm_cardoftheday", layout());
+  add_screen_with_way_back(g, "rm_cardoftheday", layout());
 }
 
 }  // namespace tarot

@@ -6,6 +6,7 @@
 
 #include "engine/numeric.h"
 #include "readings/readings.h"
+#include "shell/layouts.h"
 #include "shell/app.h"
 
 namespace tarot {
@@ -117,7 +118,7 @@ void register_card_reading(App& app) {
   };
   g.add_kind(scroll_arrow_kind(app, std::move(arrow)));
 
-  place_on_screen(g, "rm_cardselected", layout());
+  add_screen_with_way_back(g, "rm_cardselected", layout());
 }
 
 }  // namespace tarot

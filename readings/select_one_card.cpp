@@ -7,6 +7,7 @@
 #include "engine/game.h"
 #include "engine/numeric.h"
 #include "readings/readings.h"
+#include "shell/layouts.h"
 #include "shell/app.h"
 
 namespace tarot {
@@ -222,7 +223,7 @@ void register_select_one_card(App& app) {
 
   g.add_kind(continue_button_kind(app));
 
-  place_on_screen(g, "rm_selectonecard", kLayout);
+  add_screen_with_way_back(g, "rm_selectonecard", kLayout);
 }
 
 }  // namespace tarot

@@ -3,6 +3,7 @@
 #include "engine/game.h"
 #include "engine/numeric.h"
 #include "readings/readings.h"
+#include "shell/layouts.h"
 #include "shell/app.h"
 
 namespace tarot {
@@ -133,7 +134,7 @@ void register_tarot_wiki(App& app) {
   g.add_kind(wiki_arrow_kind(app, "flecha", "spr_flecha_abajo", 0));
   g.add_kind(wiki_arrow_kind(app, "flecha_up", "spr_flecha_arriba", kStep));
 
-  place_on_screen(g, "rm_tarotwiki", layout());
+  add_screen_with_way_back(g, "rm_tarotwiki", layout(), kBrowserBackX, kBrowserBackY);
 }
 
 }  // namespace tarot

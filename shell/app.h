@@ -46,10 +46,8 @@ std::unique_ptr<App> install_app(Game& game, const std::string& assets_dir);
 // (separator ",") into `dir`. False, with a message naming the file, on failure.
 bool export_catalogue(const std::string& dir, std::string& error);
 
-// Each layer's kinds and the objects it places on its screens. The screens
-// themselves, in screen order, come from register_shell, which runs first.
+// The shell's kinds and screens; it runs before the readings and spreads add
+// theirs (readings/readings.h, spreads/spreads.h).
 void register_shell(App& app);
-void register_readings(App& app);
-void register_spreads(App& app);
 
 }  // namespace tarot

@@ -1,5 +1,7 @@
 #include "shell/layouts.h"
 
+#include "engine/game.h"
+
 namespace tarot {
 namespace {
 
@@ -41,61 +43,29 @@ constexpr LayoutEntry kChooseYourQuestion[] = {
     {"boton_friendship", 688, 450},
 };
 
-// The heading at the top, the six spreads in two columns of three, from the
-// fewest cards to the most.
+// The heading at the top; the spreads put their buttons under it.
 constexpr LayoutEntry kTarotReading[] = {
     {"fondo", 512, 300},
     {"boton_menu", kBackX, kBackY},
     {"texto_tarotreading", 512, 88},
-    {"boton_fivecards", 336, 230},
-    {"boton_theellipse", 688, 230},
-    {"boton_themirror", 336, 340},
-    {"boton_themandala", 688, 340},
-    {"boton_thecelticcross", 336, 450},
-    {"boton_therelationship", 688, 450},
-};
-
-// Screens whose content comes from the readings and spreads.
-constexpr LayoutEntry kWayBack[] = {
-    {"fondo", 512, 300},
-    {"boton_menu", kBackX, kBackY},
-};
-constexpr LayoutEntry kBrowser[] = {
-    {"fondo", 512, 300},
-    {"boton_menu", kBrowserBackX, kBrowserBackY},
-};
-// A spread screen can also be dealt again from the top-right corner.
-constexpr LayoutEntry kSpread[] = {
-    {"fondo", 512, 300},
-    {"boton_menu", kBackX, kBackY},
-    {"boton_restart", 926, 45},
 };
 
 constexpr ScreenLayout kScreens[] = {
     {"rm_splash", kSplash},
     {"rm_main", kMain},
     {"rm_chooseyourquestion", kChooseYourQuestion},
-    {"rm_tarotreading", kTarotReading},
-    {"rm_selectonecard", kWayBack},
-    {"rm_cardselected", kWayBack},
-    {"rm_cardoftheday", kWayBack},
-    {"rm_tarotwiki", kBrowser},
-    {"rm_fivecards_explain", kWayBack},
-    {"rm_theellipse_explain", kWayBack},
-    {"rm_thecelticcross_explain", kWayBack},
-    {"rm_themirror_explain", kWayBack},
-    {"rm_themandala_explain", kWayBack},
-    {"rm_therelationship_explain", kWayBack},
-    {"rm_fivecards", kSpread},
-    {"rm_theelipse", kSpread},
-    {"rm_thecelticcross", kSpread},
-    {"rm_themirror", kSpread},
-    {"rm_themandala", kSpread},
-    {"rm_therelationship", kSpread},
+    {kSpreadMenuScreen, kTarotReading},
 };
 
 }  // namespace
 
 std::span<const ScreenLayout> screen_layouts() { return kScreens; }
+
+void add_screen_with_way_back(Game& game, std::string name, std::span<const Placed> own, double back_x,
+                              double back_y) {
+  Screen screen{std::move(name), {{"fondo", 512, 300, {}}, {"boton_menu", back_x, back_y, {}}}, {}};
+  screen.objects.insert(screen.objects.end(), own.begin(), own.end());
+  game.add_screen(std::move(screen));
+}
 
 }  // namespace tarot

@@ -1,12 +1,19 @@
-// What stands where on each screen: one table per screen, in screen order. The
-// screens of the readings and spreads get their background and their way back
-// to the main menu here; their own objects are added after these.
+// What stands where on the shell's own screens: one table per screen, in screen
+// order. The readings and spreads add their screens themselves, each opening
+// with the background and the way back to the main menu made here.
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tarot {
+
+class Game;
+struct Placed;
+
+// The menu the spreads put their buttons on.
+inline constexpr std::string_view kSpreadMenuScreen = "rm_tarotreading";
 
 // The background lies behind everything else (larger depth is drawn first).
 inline constexpr int kBackgroundDepth = 10000;
@@ -27,7 +34,12 @@ struct ScreenLayout {
   std::span<const LayoutEntry> objects;  // created in this order
 };
 
-// All twenty screens; the one after rm_splash is rm_main.
+// The shell's four screens; the one after rm_splash is rm_main.
 std::span<const ScreenLayout> screen_layouts();
+
+// Adds a screen of an upper layer: the background, the way back to the main
+// menu at (back_x, back_y), then the layer's own objects in the order of `own`.
+void add_screen_with_way_back(Game& game, std::string name, std::span<const Placed> own, double back_x = kBackX,
+                              double back_y = kBackY);
 
 }  // namespace tarot

@@ -1,7 +1,6 @@
 // The shell's buttons, all of the common button family (buttons.h): the four
-// main-menu buttons, the six topic buttons, the six spread buttons, the two ways
-// back to the main menu, the restart button and the close button. Each group is
-// a table; the kinds are made from it.
+// main-menu buttons, the six topic buttons, the two ways back to the main menu
+// and the close button. Each group is a table; the kinds are made from it.
 #include <string>
 
 #include "engine/game.h"
@@ -39,20 +38,6 @@ constexpr TopicButton kTopicButtons[] = {
     {"boton_family", "family", "familia"}, {"boton_work", "work", "trabajo"},
 };
 
-struct SpreadButton {
-  const char* kind;
-  const char* label_key;
-  const char* screen;
-};
-constexpr SpreadButton kSpreadButtons[] = {
-    {"boton_fivecards", "fivecards", "rm_fivecards_explain"},
-    {"boton_theellipse", "theellipse", "rm_theellipse_explain"},
-    {"boton_thecelticcross", "thecelticcross", "rm_thecelticcross_explain"},
-    {"boton_themirror", "themirror", "rm_themirror_explain"},
-    {"boton_themandala", "themandala", "rm_themandala_explain"},
-    {"boton_therelationship", "therelationship", "rm_therelationship_explain"},
-};
-
 ButtonSpec spec_of(const char* kind, const char* sprite) {
   ButtonSpec spec;
   spec.kind = kind;
@@ -82,13 +67,6 @@ void register_navigation(App& app) {
     };
     g.add_kind(button_kind(app, std::move(spec)));
   }
-  for (const SpreadButton& s : kSpreadButtons) {
-    ButtonSpec spec = spec_of(s.kind, "spr_boton_ancho");
-    spec.label_key = s.label_key;
-    spec.action = [&g, screen = std::string(s.screen)](Button&) { g.goto_screen(screen); };
-    g.add_kind(button_kind(app, std::move(spec)));
-  }
-
   ButtonSpec menu = spec_of("boton_menu", "spr_boton_menu");
   menu.draw_label = false;
   menu.action = [&g](Button&) { g.goto_screen("rm_main"); };
@@ -100,13 +78,6 @@ void register_navigation(App& app) {
   home.click = false;
   home.action = [&g](Button&) { g.goto_screen("rm_main"); };
   g.add_kind(button_kind(app, std::move(home)));
-
-  ButtonSpec restart = spec_of("boton_restart", "spr_boton_restart");
-  restart.fixed_label = "RESET";
-  restart.label_color = kWhite;
-  restart.click = false;
-  restart.action = [&g](Button&) { g.restart_screen(); };
-  g.add_kind(button_kind(app, std::move(restart)));
 
   // The end is asked for first; the click starts after it, just before the app ends.
   ButtonSpec close = spec_of("boton_cerrar", "spr_boton_cerrar");

@@ -1,53 +1,18 @@
 #include "shell/texts.h"
 
-#include <ini.h>
+// Values are kept as the bytes of the file (UTF-8 here): no wide-character
+// conversion, and so no need for the converter library.
+#define SI_NO_CONVERSION
+// This one file holds the reader's template code, so nothing links a library.
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
 
 namespace tarot {
 namespace {
 
 constexpr std::string_view kBreakMarker = "\\n";
 
-struct Query {
-  std::string_view section;
-  const std::vector<std::string>* keys;
-  std::vector<std::string> values;
-  std::vector<bool> found;
-  int reading = -1;  // the key whose continuation lines may follow
-};
-
-int key_index(const Query& q, const char* name) {
-  for (std::size_t i = 0; i < q.keys->size(); ++i) {
-    if ((*q.keys)[i] == name) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-// The reader calls back once per line; the indented lines that continue a value
-// come with the same section and key as the line before them, so a key written
-// again on the very next line reads as a continuation; written again later on,
-// it keeps its first value.
-int on_entry(void* user, const char* section, const char* name, const char* value) {
-  auto* q = static_cast<Query*>(user);
-  if (q->section != section) {
-    q->reading = -1;
-    return 1;
-  }
-  const int k = key_index(*q, name);
-  if (k >= 0 && k == q->reading) {
-    std::string& v = q->values[static_cast<std::size_t>(k)];
-    if (!v.ends_with(kBreakMarker)) v += ' ';
-    v += value;
-  } else if (k >= 0 && !q->found[static_cast<std::size_t>(k)]) {
-    q->values[static_cast<std::size_t>(k)] = value;
-    q->found[static_cast<std::size_t>(k)] = true;
-    q->reading = k;
-  } else {
-    q->reading = -1;
-  }
-  return 1;
-}
-
-std::string expand_breaks(const std::string& raw) {
+std::string expand_breaks(std::string_view raw) {
   std::string out;
   out.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -65,10 +30,16 @@ std::string expand_breaks(const std::string& raw) {
 
 std::vector<std::string> read_texts(const std::string& ini_path, std::string_view section,
                                     const std::vector<std::string>& keys) {
-  Query q{section, &keys, std::vector<std::string>(keys.size()), std::vector<bool>(keys.size(), false)};
-  if (ini_parse(ini_path.c_str(), on_entry, &q) < 0) return std::vector<std::string>(keys.size());
-  for (std::string& v : q.values) v = expand_breaks(v);
-  return q.values;
+  std::vector<std::string> values(keys.size());
+  // Keys and sections match case and all; multi-key mode keeps every line of a
+  // repeated key in file order, so the first one is what a lookup finds.
+  CSimpleIniCaseA ini(/*a_bIsUtf8=*/false, /*a_bMultiKey=*/true, /*a_bMultiLine=*/false);
+  if (ini.LoadFile(ini_path.c_str()) < 0) return values;
+  const std::string section_name(section);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (const char* v = ini.GetValue(section_name.c_str(), keys[i].c_str(), nullptr)) values[i] = expand_breaks(v);
+  }
+  return values;
 }
 
 std::string read_text(const std::string& ini_path, std::string_view section, std::string_view key) {

@@ -1,12 +1,11 @@
 // The localized captions of textos.ini: one section per language ("es", "en"),
 // one key = value line per caption.
 //
-// A value is one line of at most 190 bytes; a longer one goes on over further
-// lines indented by spaces, which are joined with one space. The two characters
-// \n inside a value mark a forced line break and are read as a line feed, which
-// the text drawing breaks at; a continuation line right after a \n is joined
-// without the space, so the new line does not start with one. ';' and '#' start
-// comments in this format and never appear inside a value.
+// A value is one line of any length, read whole; spaces around it are dropped.
+// The two characters \n inside a value mark a forced line break and are read as
+// a line feed, which the text drawing breaks at. A key written twice in one
+// section keeps its first value, as a translator reading the file top down
+// would expect. ';' and '#' start comment lines in this format.
 #pragma once
 
 #include <string>

@@ -2,8 +2,10 @@
 //
 // A spread's object kinds are named after its `name` (control_<name>,
 // <name>_cardback, <name>_cartas, <name>_pergamino, <name>_continuar) and its
-// captions after its `word` (<word>Meaning, <word>_tiempo1 ...). The two differ
-// for the ellipse: its kinds have one l, its captions two.
+// captions and menu button after its `word` (boton_<word> labelled <word>,
+// <word>Meaning, <word>_tiempo1 ...). The two differ for the ellipse: its kinds
+// have one l, its captions two. A row here, with its captions in textos.ini, is
+// all a new spread needs: the spreads layer makes its button, screens and kinds.
 #pragma once
 
 #include <string>
@@ -20,6 +22,11 @@ struct CardPlace {
   int depth = 0;
 };
 
+// Where a spread's button stands on the spread menu.
+struct MenuPlace {
+  double x = 0, y = 0;
+};
+
 // When a turned card opens the popup.
 enum class FaceOpens { on_release, on_press };
 
@@ -28,6 +35,7 @@ struct SpreadDef {
   std::string word;           // caption keys
   std::string intro_screen;
   std::string spread_screen;
+  MenuPlace menu;
   double scale = 0.65;        // both scales of every back, set by the controller
   bool back_sets_scale = false;  // the back kind also sets 0.65 itself on creation
   FaceOpens face_opens = FaceOpens::on_release;
@@ -38,6 +46,7 @@ struct SpreadDef {
   // The gate card: once it is fully opaque, the backs can be turned.
   int gate() const { return cards(); }
 
+  std::string menu_button_kind() const { return "boton_" + word; }
   std::string controller_kind() const { return "control_" + name; }
   std::string back_kind() const { return name + "_cardback"; }
   std::string face_kind() const { return name + "_cartas"; }
@@ -47,7 +56,7 @@ struct SpreadDef {
   std::string position_key(int k) const { return word + "_tiempo" + std::to_string(k); }
 };
 
-// The six spreads, in the order of the spread menu.
+// The six spreads, in the order their buttons are created on the spread menu.
 const std::vector<SpreadDef>& spread_table();
 // The row of the spread called `name`; nullptr for none.
 const SpreadDef* find_spread(std::string_view name);

@@ -1,13 +1,15 @@
-// The spreads layer: for each of the six spreads its controller, back, face,
-// parchment and continue button, the card popup, and what stands where on the
-// introduction and spread screens. The shell has already placed the background
-// and the way back to the main menu (top-left corner) on every screen.
+// For each spread of the table: its button on the spread menu, its controller,
+// back, face, parchment and continue button, and its two screens. Both screens
+// open with the shell's background and way back (top-left corner).
+#include "spreads/spreads.h"
+
 #include <string>
 #include <vector>
 
 #include "engine/game.h"
 #include "shell/app.h"
 #include "shell/buttons.h"
+#include "shell/layouts.h"
 #include "spreads/pergamino.h"
 #include "spreads/popup.h"
 #include "spreads/spread_card.h"
@@ -17,42 +19,44 @@
 namespace tarot {
 namespace {
 
-// What stands on a screen, by role; the kind follows from the spread.
-enum class Role { pergamino, continuar, controller };
-
-struct Spot {
-  Role role;
-  double x, y;
-};
+constexpr Color kWhite = 0xFFFFFF;
+constexpr const char* kRestartKind = "boton_restart";
 
 // Every introduction screen: the parchment with the text, the continue button under it.
-const std::vector<Spot> kIntroLayout = {
-    {Role::pergamino, 512, 300},
-    {Role::continuar, 512, 478},
-};
-
-// Every spread screen: the controller, which lays the cards out itself; its own
-// position is not used.
-const std::vector<Spot> kSpreadLayout = {
-    {Role::controller, 0, 0},
-};
-
-std::string kind_for(const SpreadDef& s, Role role) {
-  switch (role) {
-    case Role::pergamino: return s.pergamino_kind();
-    case Role::continuar: return s.continue_kind();
-    case Role::controller: return s.controller_kind();
-  }
-  return {};
+std::vector<Placed> intro_layout(const SpreadDef& s) {
+  return {
+      {s.pergamino_kind(), 512, 300, {}},
+      {s.continue_kind(), 512, 478, {}},
+  };
 }
 
-void place(App& app, const std::string& screen_name, const SpreadDef& s, const std::vector<Spot>& layout) {
-  Screen* screen = app.game.find_screen(screen_name);
-  if (!screen) {
-    app.game.log("register_spreads: no screen named " + screen_name);
-    return;
-  }
-  for (const Spot& spot : layout) screen->objects.push_back(Placed{kind_for(s, spot.role), spot.x, spot.y, {}});
+// Every spread screen: dealt again from the top-right corner; the controller
+// lays the cards out itself, its own position is not used.
+std::vector<Placed> spread_layout(const SpreadDef& s) {
+  return {
+      {kRestartKind, 926, 45, {}},
+      {s.controller_kind(), 0, 0, {}},
+  };
+}
+
+Kind go_button(App& app, std::string kind, std::string label_key, std::string target) {
+  ButtonSpec button;
+  button.kind = std::move(kind);
+  button.sprite = "spr_boton_ancho";
+  button.label_key = std::move(label_key);  // no font of its own: the one in force stays
+  button.action = [&g = app.game, target = std::move(target)](Button&) { g.goto_screen(target); };
+  return button_kind(app, std::move(button));
+}
+
+Kind restart_button(App& app) {
+  ButtonSpec restart;
+  restart.kind = kRestartKind;
+  restart.sprite = "spr_boton_restart";
+  restart.fixed_label = "RESET";
+  restart.label_color = kWhite;
+  restart.click = false;
+  restart.action = [&g = app.game](Button&) { g.restart_screen(); };
+  return button_kind(app, std::move(restart));
 }
 
 }  // namespace
@@ -60,21 +64,20 @@ void place(App& app, const std::string& screen_name, const SpreadDef& s, const s
 void register_spreads(App& app) {
   Game& g = app.game;
   register_popup(app);
+  g.add_kind(restart_button(app));
+  std::vector<Placed> menu;
   for (const SpreadDef& s : spread_table()) {
+    g.add_kind(go_button(app, s.menu_button_kind(), s.word, s.intro_screen));
+    menu.push_back({s.menu_button_kind(), s.menu.x, s.menu.y, {}});
     g.add_kind(spread_controller_kind(app, s));
     g.add_kind(card_back_kind(app, s));
     g.add_kind(card_face_kind(app, s));
     g.add_kind(pergamino_kind(app, s));
-    const std::string target = s.spread_screen;
-    ButtonSpec button;
-    button.kind = s.continue_kind();
-    button.sprite = "spr_boton_ancho";
-    button.label_key = "continue";  // no font of its own: the parchment's stays in force
-    button.action = [&g, target](Button&) { g.goto_screen(target); };
-    g.add_kind(button_kind(app, std::move(button)));
-    place(app, s.intro_screen, s, kIntroLayout);
-    place(app, s.spread_screen, s, kSpreadLayout);
+    g.add_kind(go_button(app, s.continue_kind(), "continue", s.spread_screen));
+    add_screen_with_way_back(g, s.intro_screen, intro_layout(s));
+    add_screen_with_way_back(g, s.spread_screen, spread_layout(s));
   }
+  g.place(kSpreadMenuScreen, menu);
 }
 
 }  // namespace tarot

@@ -3,14 +3,11 @@
 // The Celtic cross with all ten cards turned and the popup open is the busiest.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdlib>
 
 #include "engine/assets.h"
 #include "engine/game.h"
-#include "engine/sdl/sdl_renderer.h"
+#include "engine/sdl/sdl_platform.h"
 #include "shell/app.h"
 #include "tests/engine/fake_renderer.h"
 
@@ -18,22 +15,19 @@ namespace tarot {
 namespace {
 
 struct Run {
-  std::unique_ptr<SdlRenderer> sdl;
+  FileLog log;  // opened nowhere: the lines are dropped
+  std::unique_ptr<SdlPlatform> platform;
   testing::FakeRenderer fake;
-  HeadlessAudio audio;
-  testing::FakeDevice device;
-  RecordingAdNetwork ads{[](const std::string&) {}};
   std::unique_ptr<Game> game;
   std::unique_ptr<App> app;
 
   explicit Run(bool pixels) {
-    static bool started = [] { SDL_Init(0); IMG_Init(IMG_INIT_PNG); return true; }();
-    (void)started;
     std::string error;
-    if (pixels) sdl = SdlRenderer::headless(error);
-    Renderer* r = pixels ? static_cast<Renderer*>(sdl.get()) : &fake;
-    device.set_fixed_seed(5);
-    game = std::make_unique<Game>(Game::Services{r, &audio, &device, &ads});
+    platform = SdlPlatform::start(PlatformOptions{true, "en", Date{}, 5}, log, error);
+    if (!platform) std::abort();
+    Game::Services services = platform->services();
+    if (!pixels) services.renderer = &fake;
+    game = std::make_unique<Game>(services);
     if (!load_assets(*game, TAROT_BENCH_ASSETS, error)) std::abort();
     app = install_app(*game, TAROT_BENCH_ASSETS);
     game->start();

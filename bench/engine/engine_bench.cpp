@@ -2,15 +2,13 @@
 // renderer's pixel fill, against a bare SDL loop doing the same blits.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "engine/assets.h"
 #include "engine/game.h"
-#include "engine/sdl/sdl_renderer.h"
+#include "engine/sdl/reference_loop.h"
+#include "engine/sdl/sdl_platform.h"
 #include "tests/engine/fake_renderer.h"
 
 namespace tarot {
@@ -35,23 +33,18 @@ enum class Scene { sprites, texts, canvas, rotated };
 
 // One world per renderer kind: headless SDL (pixels) or the recording fake (the framework alone).
 struct Bench {
-  std::unique_ptr<SdlRenderer> sdl;
+  FileLog log;  // opened nowhere: the lines are dropped
+  std::unique_ptr<SdlPlatform> platform;
   testing::FakeRenderer fake;
-  HeadlessAudio audio;
-  testing::FakeDevice device;
-  RecordingAdNetwork ads{[](const std::string&) {}};
   std::unique_ptr<Game> game;
 
   Bench(bool pixels, Scene scene) {
-    static bool started = [] { SDL_Init(0); IMG_Init(IMG_INIT_PNG); return true; }();
-    (void)started;
     std::string error;
-    Renderer* r = &fake;
-    if (pixels) {
-      sdl = SdlRenderer::headless(error);
-      r = sdl.get();
-    }
-    game = std::make_unique<Game>(Game::Services{r, &audio, &device, &ads});
+    platform = SdlPlatform::start(PlatformOptions{true, "en", Date{}, std::nullopt}, log, error);
+    if (!platform) std::abort();
+    Game::Services services = platform->services();
+    if (!pixels) services.renderer = &fake;
+    game = std::make_unique<Game>(services);
     if (!load_assets(*game, kAssets, error)) {
       // The fake needs no files: give it the sprites and fonts by name.
       SpriteInfo card;
@@ -149,47 +142,12 @@ BENCHMARK(BM_Headless_Canvas600x400)->Unit(benchmark::kMicrosecond);
 // The floor: a bare SDL software-renderer loop blitting a background and ten
 // scaled, blended cards, and the framework doing the same.
 void BM_BareSdl_BackgroundAndTenCards(benchmark::State& state) {
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1024, 600, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-  SDL_Surface* bg = IMG_Load((kAssets + "/sprites/spr_fondo.png").c_str());
-  SDL_Surface* cards = IMG_Load((kAssets + "/sprites/spr_carta.png").c_str());
-  if (!bg || !cards) {
+  ReferenceLoop loop(kAssets);
+  if (!loop.ready()) {
     state.SkipWithError("assets missing");
     return;
   }
-  // The same pictures the framework draws headless: resampled once to the screen's size.
-  auto halve = [](SDL_Surface* s) {
-    SDL_Surface* src = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, src->w / 2, src->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_SoftStretchLinear(src, nullptr, half, nullptr);
-    SDL_FreeSurface(src);
-    SDL_FreeSurface(s);
-    return half;
-  };
-  bg = halve(bg);
-  cards = halve(cards);
-  SDL_Texture* tbg = SDL_CreateTextureFromSurface(r, bg);
-  SDL_Texture* tc = SDL_CreateTextureFromSurface(r, cards);
-  SDL_SetTextureBlendMode(tc, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tbg, SDL_ScaleModeLinear);
-  SDL_SetTextureScaleMode(tc, SDL_ScaleModeLinear);
-  for (auto _ : state) {
-    SDL_RenderClear(r);
-    SDL_RenderCopy(r, tbg, nullptr, nullptr);
-    for (int i = 0; i < 10; ++i) {
-      SDL_Rect src{(i % 10) * 160, 0, 160, 270};
-      SDL_FRect dst{80.0f + i * 90, 200, 104, 175.5f};
-      SDL_SetTextureAlphaMod(tc, 230);
-      SDL_RenderCopyF(r, tc, &src, &dst);
-    }
-    SDL_RenderPresent(r);
-  }
-  SDL_DestroyTexture(tbg);
-  SDL_DestroyTexture(tc);
-  SDL_FreeSurface(bg);
-  SDL_FreeSurface(cards);
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(target);
+  for (auto _ : state) loop.background_and_ten_cards();
 }
 BENCHMARK(BM_BareSdl_BackgroundAndTenCards)->Unit(benchmark::kMicrosecond);
 

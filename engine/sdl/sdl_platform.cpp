@@ -86,25 +86,7 @@ std::vector<std::string> MixerAudio::playing() const {
 
 // --- SdlDevice --------------------------------------------------------------------------
 
-SdlDevice::SdlDevice(DeviceOptions options) : options_(std::move(options)) {}
-
-SdlDevice::~SdlDevice() {
-  if (log_ && log_ != stdout) std::fclose(log_);
-}
-
-bool SdlDevice::open_log(std::string& error) {
-  if (options_.log_path.empty()) return true;
-  if (options_.log_path == "-") {
-    log_ = stdout;
-    return true;
-  }
-  log_ = std::fopen(options_.log_path.c_str(), "a");
-  if (!log_) {
-    error = "cannot open the log file " + options_.log_path;
-    return false;
-  }
-  return true;
-}
+SdlDevice::SdlDevice(DeviceOptions options, LogSink& log) : options_(std::move(options)), log_(log) {}
 
 std::string SdlDevice::language() const {
   if (options_.language) return *options_.language;
@@ -150,12 +132,7 @@ void SdlDevice::open_url(const std::string& url) {
   if (!options_.headless) SDL_OpenURL(url.c_str());
 }
 
-void SdlDevice::log(const std::string& line) {
-  if (!log_) return;
-  std::fputs(line.c_str(), log_);
-  std::fputc('\n', log_);
-  std::fflush(log_);
-}
+void SdlDevice::log(const std::string& line) { log_.write(line); }
 
 std::optional<Date> parse_date(const std::string& text) {
   int y = 0, m = 0, d = 0;

@@ -1,13 +1,18 @@
-// The rest of the SDL backend: sound through SDL_mixer, the device services, and
-// the event pump that turns mouse, touch and keys into the framework's input.
+// The SDL platform: one start-up for the program, the tests and the benchmarks
+// (SdlPlatform), sound through SDL_mixer, the device services, and the event
+// pump that turns mouse, touch and keys into the framework's input.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/game.h"
+#include "engine/log_sink.h"
 #include "engine/ports.h"
 
 struct Mix_Chunk;
@@ -51,18 +56,15 @@ struct DeviceOptions {
   std::optional<std::string> language;  // overrides the system's
   std::optional<Date> date;             // overrides the local date
   bool headless = false;                // record addresses instead of opening them
-  std::string log_path;                 // "" none, "-" standard output
 };
 
 class SdlDevice final : public Device {
  public:
-  explicit SdlDevice(DeviceOptions options);
-  ~SdlDevice() override;
+  // Debug lines go to `log`, which outlives the device.
+  SdlDevice(DeviceOptions options, LogSink& log);
   SdlDevice(const SdlDevice&) = delete;
   SdlDevice& operator=(const SdlDevice&) = delete;
 
-  // False, with `error`, when the log file cannot be opened.
-  bool open_log(std::string& error);
   std::string language() const override;
   Date today() const override;
   void open_url(const std::string& url) override;
@@ -72,7 +74,7 @@ class SdlDevice final : public Device {
  private:
   DeviceOptions options_;
   std::vector<std::string> urls_;
-  std::FILE* log_ = nullptr;
+  LogSink& log_;
 };
 
 // Parses YYYY-MM-DD into a date with its day of the year; nullopt when it is not a real date.
@@ -82,5 +84,75 @@ std::optional<Date> parse_date(const std::string& text);
 // touch, Backspace, Escape and the phone's back button as the back key, and a
 // render reset as lost canvases. False once the window was closed.
 bool pump_events(SdlRenderer& renderer, Game& game);
+
+struct PlatformOptions {
+  bool headless = false;  // no window and no audio device: a picture in memory
+  std::optional<std::string> language;
+  std::optional<Date> date;
+  std::optional<std::uint64_t> seed;
+  std::string title = "Tarot";
+};
+
+// Everything the framework needs from the machine, started in one place: SDL,
+// the window (or, headless, a picture in memory), the renderer, sound, the
+// device services and the ad network. One platform per process at a time.
+class SdlPlatform {
+ public:
+  // Null, with `error`, when no window can be shown (the message then suggests
+  // --headless) or the renderer cannot start. `log` receives every debug line
+  // and must outlive the platform.
+  static std::unique_ptr<SdlPlatform> start(const PlatformOptions& options, LogSink& log, std::string& error);
+  ~SdlPlatform();
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  Game::Services services();
+  SdlRenderer& renderer();
+  Device& device();
+  bool headless() const;
+
+  // One frame: the window's pending events, then the game's frame. For a loop
+  // the platform does not own, such as a browser's animation callback, and for
+  // scripts. False once the window was closed or the app ended.
+  bool step(Game& game);
+  // Frames at 60 a second until the window is closed or the app ends.
+  void run(Game& game);
+
+ private:
+  struct Parts;
+  explicit SdlPlatform(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
+};
+
+// What the program was asked to do, as its command line says it.
+struct LaunchOptions {
+  bool headless = false;
+  std::optional<std::string> language;
+  std::optional<Date> date;
+  std::optional<std::uint64_t> seed;
+  std::string script, log, assets, export_dir;
+  std::string program_path;  // argv[0], to find the assets beside the program
+};
+
+// The app on top of the framework, handed in by the program.
+struct AppEntry {
+  // Registers the app's kinds and screens; what it returns lives for the run.
+  std::function<std::shared_ptr<void>(Game& game, const std::string& assets_dir)> install;
+  // Writes the catalogue as CSV files into a folder. False, with `error`, on failure.
+  std::function<bool(const std::string& dir, std::string& error)> export_catalogue;
+};
+
+// The whole program after its options were read: exports the catalogue, or
+// starts the platform, loads the assets, installs the app and runs it from the
+// script or in the window. Returns the exit status (see docs/automation.md).
+int launch(const LaunchOptions& options, const AppEntry& app);
+
+// A PNG read back as 0xAARRGGBB pixels, row by row; for tests that look at screenshots.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+// False, with `error`, when the file is missing or not a picture.
+bool read_picture(const std::string& path, Picture& out, std::string& error);
 
 }  // namespace tarot

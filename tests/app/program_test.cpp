@@ -2,9 +2,6 @@
 // dump and screenshots.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/sdl/sdl_platform.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,14 +25,15 @@ struct Result {
 };
 
 // Runs the program with `args`, feeding `script` on standard input; standard
-// error is merged into the output.
-Result run(const std::string& args, const std::string& script = "") {
+// error is merged into the output. `env` comes before the program on the
+// command line (an env(1) call, say).
+Result run(const std::string& args, const std::string& script = "", const std::string& env = "") {
   // Tests run in parallel processes: each its own script file.
   static int runs = 0;
   const fs::path in = fs::temp_directory_path() /
                       ("tarot_program_test_" + std::to_string(getpid()) + "_" + std::to_string(++runs) + ".txt");
   std::ofstream(in) << script;
-  std::string cmd = std::string(TAROT_PROGRAM) + " " + args + " < " + in.string() + " 2>&1";
+  std::string cmd = env + std::string(TAROT_PROGRAM) + " " + args + " < " + in.string() + " 2>&1";
   Result r{0, ""};
   FILE* p = popen(cmd.c_str(), "r");
   std::array<char, 4096> buf;
@@ -65,18 +65,16 @@ TEST(Program, ScreenshotShowsWhatWasDrawn) {
   fs::remove(shot);
   Result r = run(kHeadless + " --script -", "frames 61\nscreenshot " + shot.string() + "\n");
   ASSERT_EQ(r.status, 0) << r.out;
-  SDL_Surface* raw = IMG_Load(shot.string().c_str());
-  ASSERT_NE(raw, nullptr);
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(raw);
-  EXPECT_EQ(s->w, 1024);
-  EXPECT_EQ(s->h, 600);
+  tarot::Picture s;
+  std::string error;
+  ASSERT_TRUE(tarot::read_picture(shot.string(), s, error)) << error;
+  EXPECT_EQ(s.width, 1024);
+  EXPECT_EQ(s.height, 600);
   // The main menu over the night sky: many colours, not one flat fill.
-  std::set<Uint32> colours;
-  for (int y = 0; y < s->h; y += 7) {
-    for (int x = 0; x < s->w; x += 7) colours.insert(static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x]);
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < s.height; y += 7) {
+    for (int x = 0; x < s.width; x += 7) colours.insert(s.pixels[static_cast<std::size_t>(y) * s.width + x]);
   }
-  SDL_FreeSurface(s);
   EXPECT_GT(colours.size(), 200u);
 }
 
@@ -100,6 +98,18 @@ TEST(Program, BadInputGivesAClearMessageAndStatus) {
     Result r = run(c.args, c.script);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+  }
+}
+
+// A window nobody can see would run for ever: without a display the program
+// stops at once, whichever video driver SDL would fall back to.
+TEST(Program, WithoutADisplayItExitsAtOnceSuggestingHeadless) {
+  const std::string assets = std::string(" --assets ") + TAROT_ASSETS;
+  for (const std::string display : {"-u DISPLAY", "DISPLAY=:97"}) {
+    // timeout(1) ends a run that hangs, with status 124.
+    Result r = run(assets, "", "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + display + " timeout 20 ");
+    EXPECT_EQ(r.status, 2) << display << "\n" << r.out;
+    EXPECT_NE(r.out.find("use --headless"), std::string::npos) << display << "\n" << r.out;
   }
 }
 

@@ -4,6 +4,7 @@
 // without a click, fonts that draw every character, and the same bytes each run.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include <gtest/gtest.h>
 #include <png.h>
 #include <vorbis/vorbisfile.h>
@@ -372,6 +373,33 @@ TEST(Fonts, EveryFontLoadsAndDrawsEveryCharacter) {
   EXPECT_LE(line, 30.0);
   EXPECT_GE(line, 18.0);
   FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+}
+
+// Lining figures stand on the baseline as tall as the capitals; old-style ones
+// drop to the x-height (the "1" of "10" then reads as a small "I").
+TEST(Fonts, EveryFontDrawsLiningFigures) {
+  const json m = manifest();
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  for (const char* name : {"font_default", "font_default_grande", "font_default_detail"}) {
+    SCOPED_TRACE(name);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(lib, (kAssets / m["fonts"][name]["file"].get<std::string>()).c_str(), 0, &face), 0);
+    auto top_and_bottom = [&](char32_t c) {
+      EXPECT_EQ(FT_Load_Char(face, c, FT_LOAD_NO_SCALE), 0);
+      FT_BBox box;
+      FT_Outline_Get_CBox(&face->glyph->outline, &box);
+      return std::pair<double, double>(box.yMax, box.yMin);
+    };
+    const double cap = top_and_bottom(U'H').first;
+    for (char32_t digit = U'0'; digit <= U'9'; ++digit) {
+      const auto [top, bottom] = top_and_bottom(digit);
+      EXPECT_NEAR(top, cap, cap * 0.08) << static_cast<char>(digit);
+      EXPECT_GT(bottom, -cap * 0.1) << static_cast<char>(digit) << " hangs below the baseline";
+    }
+    FT_Done_Face(face);
+  }
   FT_Done_FreeType(lib);
 }
 

@@ -2,6 +2,7 @@
 // names, the form and length of its texts, and the lookup rule.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,72 @@ TEST_F(Catalogue, EveryFieldHasTheFormAndLengthOfItsColumn) {
   }
   EXPECT_EQ(soft_desc, 5);
   EXPECT_EQ(soft_inverse, 2);
+}
+
+// Words of the Spanish texts, lower case, soft hyphens dropped.
+std::vector<std::string> spanish_words(const std::string& s) {
+  std::vector<std::string> out;
+  std::string w;
+  auto flush = [&] {
+    if (!w.empty()) out.push_back(w);
+    w.clear();
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    std::string ch = s.substr(i, len);
+    i += len;
+    if (ch == "\xC2\xAD") continue;
+    if (len == 1 && std::isalpha(c)) {
+      w += static_cast<char>(std::tolower(c));
+    } else if (ch == "É") {
+      w += "é";
+    } else if (len == 2 && std::string("áéíóúüñ").find(ch) != std::string::npos) {
+      w += ch;
+    } else {
+      flush();
+    }
+  }
+  flush();
+  return out;
+}
+
+bool ends_with(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// A form that speaks to "vosotros": its pronouns and possessives, its present and future
+// endings, its imperatives (-ad, -ed, -id; nouns in -dad and -tad and a few others aside).
+bool vosotros_form(const std::string& w) {
+  static const std::set<std::string> pronouns = {"os", "vosotros", "vosotras", "vuestro", "vuestra",
+                                                 "vuestros", "vuestras", "sois"};
+  static const std::set<std::string> nouns = {"red", "pared", "sed", "merced", "usted", "césped", "huésped",
+                                              "vid", "lid", "ardid", "adalid"};
+  static const std::set<std::string> verbs_like_nouns = {"dad", "cuidad", "ayudad", "evitad", "aceptad",
+                                                         "respetad", "contad", "quitad", "visitad", "intentad"};
+  if (pronouns.count(w) || verbs_like_nouns.count(w)) return true;
+  if (ends_with(w, "áis") || ends_with(w, "éis")) return true;
+  if (ends_with(w, "ís") && w != "país" && w != "anís") return true;
+  bool imperative = ends_with(w, "ad") || ends_with(w, "ed") || ends_with(w, "id");
+  return imperative && w.size() > 3 && !ends_with(w, "dad") && !ends_with(w, "tad") && !nouns.count(w);
+}
+
+TEST(SpanishForms, VosotrosFormsAreFound) {
+  for (const char* w : {"os", "vuestro", "sois", "buscad", "decidid", "cuidad", "compartís", "queréis", "soltáis",
+                        "levantaréis"})
+    EXPECT_TRUE(vosotros_form(w)) << w;
+  for (const char* w : {"verdad", "libertad", "amistad", "salud", "red", "pared", "país", "vid", "busca", "todos"})
+    EXPECT_FALSE(vosotros_form(w)) << w;
+}
+
+TEST_F(Catalogue, SpanishTextsSpeakToTheReaderInTuAndNeverInVosotros) {
+  for (int key = 1; key <= 78; ++key) {
+    for (const auto& [column, ranges] : kLengths) {
+      if (ranges[key <= 22 ? 0 : 2].hi == 0) continue;
+      for (const std::string& w : spanish_words(card_string(store, key, "es", column)))
+        EXPECT_FALSE(vosotros_form(w)) << "key " << key << " " << column << ": " << w;
+    }
+  }
 }
 
 TEST_F(Catalogue, LookupRuleEdges) {

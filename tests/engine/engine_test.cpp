@@ -106,7 +106,7 @@ TEST(Screens, SwitchIsDeferredLeavesThenEntersAndKeepsPersistentObjects) {
   w.game.add_screen({"rm_a", {{"keeper", 0, 0, {}}, {"switcher", 0, 0, {}}, {"a1", 0, 0, {}}}, {}});
   w.game.add_screen({"rm_b",
                      {{"b1", 0, 0, [&](Object&) { w.trace.push_back("b1:code"); }}},
-                     [&](Game&) { w.trace.push_back("rm_b:start"); }});
+                     {[&](Game&) { w.trace.push_back("rm_b:start"); }}});
   w.game.start();
   ObjectId keeper = w.game.first("keeper")->id();
   w.trace.clear();
@@ -134,6 +134,22 @@ TEST(Screens, RestartRecreatesAndEndStopsTheLoop) {
   EXPECT_TRUE(w.game.ended());
   w.game.run_frame();
   EXPECT_EQ(w.game.frame(), 2);
+}
+
+// A layer adds its objects and start code to a screen another layer made: both
+// come after what stands there, and a missing screen changes nothing.
+TEST(Screens, PlaceAndStartCodeAddToWhatIsThere) {
+  World w;
+  for (const char* k : {"a", "b", "c"}) w.game.add_kind(w.traced(k));
+  w.game.add_screen({"rm_a", {{"a", 0, 0, {}}}, {[&](Game&) { w.trace.push_back("start:1"); }}});
+  const std::vector<Placed> more = {{"b", 0, 0, {}}, {"c", 0, 0, {}}};
+  EXPECT_TRUE(w.game.place("rm_a", more));
+  EXPECT_TRUE(w.game.add_start_code("rm_a", [&](Game&) { w.trace.push_back("start:2"); }));
+  EXPECT_FALSE(w.game.place("rm_none", more));
+  EXPECT_FALSE(w.game.add_start_code("rm_none", [&](Game&) { w.trace.push_back("never"); }));
+  EXPECT_EQ(w.device.lines.size(), 2u);
+  w.game.start();
+  EXPECT_EQ(w.trace, (std::vector<std::string>{"a:create", "b:create", "c:create", "start:1", "start:2"}));
 }
 
 TEST(Kinds, ChangeInPlaceKeepsIdentityAndFieldsAndRunsTheNewCreation) {

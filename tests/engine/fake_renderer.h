@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/headless/headless_audio.h"
+#include "engine/headless/recording_ads.h"
 #include "engine/ports.h"
 
 namespace tarot::testing {

@@ -6,6 +6,7 @@
 
 #include "engine/sdl/sdl_platform.h"
 #include "shell/startup.h"
+#include "tests/shell/known_days.h"
 
 namespace tarot {
 namespace {
@@ -47,15 +48,7 @@ TEST(CardOfTheDay, EveryDateOfACommonYear) { check_year(2025, 365); }
 TEST(CardOfTheDay, EveryDateOfALeapYear) { check_year(2024, 366); }
 
 TEST(CardOfTheDay, KnownDates) {
-  struct Case {
-    const char* date;
-    int key;
-  } cases[] = {
-      {"2025-01-01", 6},   // 3 x 2 x 1
-      {"2025-02-23", 1},   // (54 + 23 + 2) is 79: the remainder 0 reads as key 1
-      {"2025-12-31", 5},  {"2024-12-31", 57}, {"2025-03-01", 5}, {"2024-03-01", 61},
-  };
-  for (const Case& c : cases) EXPECT_EQ(card_of_the_day(*parse_date(c.date)), c.key) << c.date;
+  for (const testing::KnownDay& d : testing::kKnownDays) EXPECT_EQ(card_of_the_day(*parse_date(d.date)), d.key) << d.date;
 }
 
 }  // namespace

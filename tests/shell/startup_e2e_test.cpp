@@ -1,3 +1,4 @@
+#include "tests/shell/known_days.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace tarot::testing {
@@ -54,11 +55,9 @@ TEST_F(StartUp, EveryAppWideVariableHasItsStartValueBeforeTheFirstFrame) {
 }
 
 TEST_F(StartUp, CardOfTheDayFollowsTheDate) {
-  const std::pair<const char*, int> cases[] = {{"2025-01-01", 6},  {"2025-02-23", 1}, {"2025-12-31", 5},
-                                               {"2024-12-31", 57}, {"2025-03-01", 5}, {"2024-03-01", 61}};
-  for (const auto& [date, dia] : cases) {
-    start({.date = date});
-    EXPECT_EQ(globals()["dia"], dia) << date;
+  for (const KnownDay& d : kKnownDays) {
+    start({.date = d.date});
+    EXPECT_EQ(globals()["dia"], d.key) << d.date;
   }
 }
 

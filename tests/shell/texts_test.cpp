@@ -81,14 +81,14 @@ TEST(ShippedTexts, BothSectionsHoldEveryKeyOnceAndNothingElse) {
   }
 }
 
-TEST(ShippedTexts, EveryLineIsShortAndEveryCharacterDrawable) {
+TEST(ShippedTexts, EveryValueIsOneLineAndEveryCharacterDrawable) {
   const std::set<long> allowed = {0xE1, 0xE9, 0xED, 0xF3, 0xFA, 0xFC, 0xF1, 0xC9, 0xAB, 0xBB,
                                   0x2013, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026};
   int n = 0;
   for (const std::string& line : lines_of(kShipped)) {
     ++n;
-    EXPECT_LE(line.size(), 190u) << "line " << n;
     if (!line.empty() && line[0] == ';') continue;
+    EXPECT_FALSE(line.starts_with(" ") || line.starts_with("\t")) << "line " << n << " continues a value";
     for (long cp : code_points(line)) {
       const bool ascii = cp >= 0x20 && cp < 0x7F && cp != '"' && cp != ';' && cp != '#';
       EXPECT_TRUE(ascii || allowed.count(cp)) << "line " << n << ": U+" << std::hex << cp;
@@ -139,20 +139,20 @@ TEST_F(TextsFile, MissingFileSectionOrKeyGivesEmptyWithNoFallback) {
   EXPECT_EQ(read_text(path_ + ".missing", "es", "love"), "");
 }
 
-TEST_F(TextsFile, LongValuesContinueOnIndentedLinesAndBreakAtTheMarker) {
+TEST_F(TextsFile, ALongValueIsReadWholeAndBreaksAtTheMarker) {
+  std::string long_value;
+  while (long_value.size() < 600) long_value += "Una frase larga con tildes: qué, cómo, dónde. ";
+  long_value.pop_back();
   write("[en]\n"
-        "intro = First part\n"
-        "  goes on here.\\n\n"
-        "  New line.\\n\\nAfter an empty line.\n"
-        "next = x\n"
-        "  y\n");
+        "intro = First part goes on here.\\nNew line.\\n\\nAfter an empty line.\n"
+        "long = " + long_value + "\\nEnd.\n");
   EXPECT_EQ(read_text(path_, "en", "intro"), "First part goes on here.\nNew line.\n\nAfter an empty line.");
-  EXPECT_EQ(read_text(path_, "en", "next"), "x y");
+  EXPECT_EQ(read_text(path_, "en", "long"), long_value + "\nEnd.");
 }
 
-TEST_F(TextsFile, SeveralKeysInOnePassKeepTheirOrder) {
-  write("[en]\nb = B\na = A\n  a2\nb = second b is ignored\n[es]\na = Aes\n");
-  EXPECT_EQ(read_texts(path_, "en", {"a", "missing", "b"}), (std::vector<std::string>{"A a2", "", "B"}));
+TEST_F(TextsFile, SeveralKeysInOnePassKeepTheirOrderAndARepeatedKeyKeepsItsFirstValue) {
+  write("[en]\nb = B\na = A\nb = second b is ignored\n[es]\na = Aes\n[en]\na = later section\n");
+  EXPECT_EQ(read_texts(path_, "en", {"a", "missing", "b"}), (std::vector<std::string>{"A", "", "B"}));
   EXPECT_EQ(read_texts(path_ + ".missing", "en", {"a", "b"}), (std::vector<std::string>{"", ""}));
 }
 

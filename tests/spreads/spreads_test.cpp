@@ -267,20 +267,121 @@ TEST(SpreadEngine, CelticCrossCreatesTheCrossingCardFirst) {
   for (std::size_t i = 2; i < backs.size(); ++i) EXPECT_EQ(backs[i]["id"], v.card(static_cast<int>(i) + 1)["id"]);
 }
 
-TEST(SpreadEngine, EveryCardLiesWhereTheTableSays) {
-  for (const SpreadDef& s : spread_table()) {
-    SpreadVisit v(s.name);
-    EXPECT_EQ(static_cast<int>(v.h.objects(s.back_kind()).size()), s.cards());
-    for (int k = 1; k <= s.cards(); ++k) {
-      const json c = v.card(k);
-      EXPECT_EQ(c["kind"], s.back_kind());
-      EXPECT_EQ(c["x"], v.place(k).x) << s.name << " " << k;
-      EXPECT_EQ(c["y"], v.place(k).y) << s.name << " " << k;
-      EXPECT_EQ(c["xscale"], s.scale);
-      EXPECT_EQ(v.controller()["fields"]["tiempo_carta" + std::to_string(k)], v.h.app().text(s.position_key(k)));
-    }
+// --- what each spread shows, written out by hand -------------------------------
+
+// A test that took its expected places and keys from spread_table() would agree
+// with any slip made there; these rows are copied from the design instead.
+struct PinnedCard {
+  double x, y, angle;
+};
+struct PinnedSpread {
+  const char* name;  // object kinds
+  const char* word;  // caption keys
+  const char* intro_screen;
+  const char* spread_screen;
+  double menu_x, menu_y;  // its button on the spread menu
+  double scale;           // of every back
+  std::vector<PinnedCard> cards;
+};
+
+const PinnedSpread kPinned[] = {
+    {"fivecards", "fivecards", "rm_fivecards_explain", "rm_fivecards", 336, 230, 0.65,
+     {{512, 300, 0}, {320, 300, 0}, {704, 300, 0}, {512, 480, 0}, {512, 120, 0}}},
+    {"theelipse", "theellipse", "rm_theellipse_explain", "rm_theelipse", 688, 230, 0.65,
+     {{128, 270, 0}, {256, 330, 0}, {384, 390, 0}, {512, 450, 0}, {640, 390, 0}, {768, 330, 0}, {896, 270, 0}}},
+    {"themirror", "themirror", "rm_themirror_explain", "rm_themirror", 336, 340, 0.65,
+     {{128, 300, 0}, {256, 450, 0}, {256, 150, 0}, {512, 450, 0}, {512, 150, 0}, {768, 450, 0}, {768, 150, 0},
+      {896, 300, 0}}},
+    {"themandala", "themandala", "rm_themandala_explain", "rm_themandala", 688, 340, 0.65,
+     {{512, 300, 0}, {384, 210, 0}, {512, 120, 0}, {640, 210, 0}, {768, 330, 0}, {640, 420, 0}, {512, 480, 0},
+      {384, 420, 0}, {256, 330, 0}}},
+    {"thecelticcross", "thecelticcross", "rm_thecelticcross_explain", "rm_thecelticcross", 336, 450, 0.65,
+     {{256, 300, 0}, {256, 300, 90}, {416, 300, 0}, {256, 480, 0}, {256, 120, 0}, {96, 300, 0}, {832, 390, 0},
+      {832, 210, 0}, {640, 390, 0}, {640, 210, 0}}},
+    {"therelationship", "therelationship", "rm_therelationship_explain", "rm_therelationship", 688, 450, 0.6,
+     {{256, 330, 0}, {384, 330, 0}, {512, 330, 0}, {640, 330, 0}, {768, 330, 0}, {512, 150, 0}, {576, 510, 0},
+      {448, 510, 0}, {384, 90, 0}, {640, 90, 0}}},
+};
+
+void PrintTo(const PinnedSpread& p, std::ostream* os) { *os << p.name; }
+
+class PinnedSpreads : public ::testing::TestWithParam<PinnedSpread> {};
+
+// The table the app reads, row by row against the rows above: a slip shows here
+// at once, without a run of the app.
+TEST_P(PinnedSpreads, TheSpreadTableHoldsTheseRows) {
+  const PinnedSpread& p = GetParam();
+  const SpreadDef* s = find_spread(p.name);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->word, p.word);
+  EXPECT_EQ(s->intro_screen, p.intro_screen);
+  EXPECT_EQ(s->spread_screen, p.spread_screen);
+  EXPECT_EQ(s->scale, p.scale);
+  ASSERT_EQ(s->places.size(), p.cards.size());
+  for (std::size_t k = 0; k < p.cards.size(); ++k) {
+    EXPECT_EQ(s->places[k].x, p.cards[k].x) << "position " << k + 1;
+    EXPECT_EQ(s->places[k].y, p.cards[k].y) << "position " << k + 1;
+    EXPECT_EQ(s->places[k].angle, p.cards[k].angle) << "position " << k + 1;
   }
 }
+
+// What the user sees, in both languages: the spread's button on the menu, every
+// back where it belongs at its scale, and the button's label, the introduction
+// and every position text the non-empty value of its own key in the captions file.
+TEST_P(PinnedSpreads, TheScreensShowTheirCardsAndCaptions) {
+  const PinnedSpread& p = GetParam();
+  for (const char* lang : {"en", "es"}) {
+    SCOPED_TRACE(lang);
+    AppHarness h(HarnessOptions{.lang = lang});
+    ASSERT_TRUE(h.run_until_room("rm_main"));
+    const std::string word = p.word;
+    h.game().goto_screen("rm_tarotreading");
+    ASSERT_EQ(h.run("frames 1"), "");
+    const auto button = h.objects("boton_" + word);
+    ASSERT_EQ(button.size(), 1u);
+    EXPECT_EQ(button[0]["x"], p.menu_x);
+    EXPECT_EQ(button[0]["y"], p.menu_y);
+    const std::string label = h.app().text(word);
+    EXPECT_FALSE(label.empty());
+    EXPECT_EQ(button[0]["fields"]["texto"], label);
+    ASSERT_EQ(h.run("tap " + at(p.menu_x, p.menu_y)), "");
+    ASSERT_EQ(h.game().screen_name(), p.intro_screen);
+    const std::string intro = h.app().text(word + "Meaning");
+    EXPECT_FALSE(intro.empty());
+    const auto parchment = h.objects(std::string(p.name) + "_pergamino");
+    ASSERT_EQ(parchment.size(), 1u);
+    EXPECT_EQ(parchment[0]["fields"]["texto"], intro);
+
+    ASSERT_EQ(h.run("tap 512 478"), "");
+    ASSERT_EQ(h.game().screen_name(), p.spread_screen);
+    const json state = h.state();
+    json fields;
+    std::map<int, json> by_id;
+    for (const json& o : state["objects"]) {
+      by_id[o["id"].get<int>()] = o;
+      if (o["kind"] == std::string("control_") + p.name) fields = o["fields"];
+    }
+    ASSERT_TRUE(fields.is_object());
+    for (std::size_t k = 1; k <= p.cards.size(); ++k) {
+      SCOPED_TRACE("position " + std::to_string(k));
+      const json card = by_id[fields["carta" + std::to_string(k)].get<int>()];
+      const PinnedCard& want = p.cards[k - 1];
+      EXPECT_EQ(card["kind"], std::string(p.name) + "_cardback");
+      EXPECT_EQ(card["x"], want.x);
+      EXPECT_EQ(card["y"], want.y);
+      EXPECT_EQ(card["angle"], want.angle);
+      EXPECT_EQ(card["xscale"], p.scale);
+      EXPECT_EQ(card["yscale"], p.scale);
+      const std::string position = h.app().text(word + "_tiempo" + std::to_string(k));
+      EXPECT_FALSE(position.empty());
+      EXPECT_EQ(fields["tiempo_carta" + std::to_string(k)], position);
+    }
+    EXPECT_FALSE(fields.contains("carta" + std::to_string(p.cards.size() + 1)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSpreads, PinnedSpreads, ::testing::ValuesIn(kPinned),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- opening the popup --------------------------------------------------------
 
@@ -334,31 +435,23 @@ TEST(SpreadPopup, KeysUpToTwentyTwoAreMajorArcanaAndFromTwentyThreeMinor) {
   }
 }
 
-TEST(SpreadPopup, MandalaOpensOnPressFiveCardsOnRelease) {
-  {
-    SpreadVisit v("themandala");
-    v.turn_and_rest(5);
-    v.run("down " + at(v.place(5).x, v.place(5).y) + "\nframes 1");
-    EXPECT_EQ(v.h.objects("popup").size(), 1u);
+// The mandala's faces open the popup on the press, every other spread's on the release.
+TEST(SpreadPopup, MandalaOpensOnPressTheOthersOnRelease) {
+  struct Case {
+    const char* spread;
+    int card;
+    bool on_press;
+  };
+  for (const Case& c : {Case{"themandala", 5, true}, Case{"fivecards", 2, false}, Case{"theelipse", 4, false},
+                        Case{"themirror", 4, false}, Case{"thecelticcross", 4, false},
+                        Case{"therelationship", 4, false}}) {
+    SCOPED_TRACE(c.spread);
+    SpreadVisit v(c.spread);
+    v.turn_and_rest(c.card);
+    v.run("down " + at(v.place(c.card).x, v.place(c.card).y) + "\nframes 1");
+    EXPECT_EQ(v.h.objects("popup").size(), c.on_press ? 1u : 0u);
     v.run("up\nframes 1");
     EXPECT_EQ(v.h.objects("popup").size(), 1u);
-  }
-  {
-    SpreadVisit v("fivecards");
-    v.turn_and_rest(2);
-    v.run("down " + at(v.place(2).x, v.place(2).y) + "\nframes 1");
-    EXPECT_EQ(v.h.objects("popup").size(), 0u);
-    v.run("up\nframes 1");
-    EXPECT_EQ(v.h.objects("popup").size(), 1u);
-  }
-  // The other four open on release as well.
-  for (const char* spread : {"theelipse", "themirror", "thecelticcross", "therelationship"}) {
-    SpreadVisit v(spread);
-    v.turn_and_rest(4);
-    v.run("down " + at(v.place(4).x, v.place(4).y) + "\nframes 1");
-    EXPECT_EQ(v.h.objects("popup").size(), 0u) << spread;
-    v.run("up\nframes 1");
-    EXPECT_EQ(v.h.objects("popup").size(), 1u) << spread;
   }
 }
 

@@ -12,7 +12,6 @@
 
 #include "engine/game.h"
 #include "engine/script.h"
-#include "engine/sdl/sdl_renderer.h"
 #include "shell/app.h"
 
 namespace tarot::testing {

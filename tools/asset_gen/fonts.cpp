@@ -7,13 +7,15 @@ const std::vector<FontChoice>& font_choices() {
   // the body at 21 px sits comfortably on lines 30 and 40 apart. Labels in Linux
   // Libertine Semibold (EB Garamond's bold lacks the accented letters), a serif of
   // the same family of taste that stays crisp on the buttons in grey or white.
+  // EB Garamond comes as the build's copy with lining figures (see
+  // tools/fonts/lining_figures.py): its default old-style "10" reads as "Io".
   static const std::vector<FontChoice> fonts = {
       {"font_default", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RZ.otf", "LinLibertine_RZ.otf", 24,
        "fonts-linuxlibertine"},
-      {"font_default_grande", "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf",
-       "EBGaramond12-Regular.otf", 38, "fonts-ebgaramond"},
-      {"font_default_detail", "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf",
-       "EBGaramond12-Regular.otf", 21, "fonts-ebgaramond"},
+      {"font_default_grande", TAROT_LINING_BOOK_FONT, "EBGaramond12-Lining.otf", 38,
+       "fonts-ebgaramond and python3-fonttools"},
+      {"font_default_detail", TAROT_LINING_BOOK_FONT, "EBGaramond12-Lining.otf", 21,
+       "fonts-ebgaramond and python3-fonttools"},
   };
   return fonts;
 }

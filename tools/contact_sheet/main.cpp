@@ -482,6 +482,38 @@ bool page_sounds(const fs::path& out) {
   return p.save(out / "contact_sheet_sounds.png");
 }
 
+// The figures 0 to 9 of every font at the size the app draws it, and magnified,
+// with the lines where "10" must not read as "Io"; the book face as Debian ships
+// it, with its old-style figures, stands last for comparison.
+bool page_digits(const fs::path& out) {
+  std::vector<std::pair<std::string, Font>> rows(fonts.begin(), fonts.end());
+  Font original;
+  const char* debian_book = "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf";
+  if (FT_New_Face(ft, debian_book, 0, &original.face) == 0) {
+    original.cairo_face = cairo_ft_font_face_create_for_ft_face(original.face, 0);
+    original.size = 21;
+    rows.emplace_back("before: EB Garamond as shipped", original);
+  }
+  const double row_h = 190;
+  Page page(1100, 40 + row_h * static_cast<double>(rows.size()), 1);
+  double y = 20;
+  for (const auto& [name, font] : rows) {
+    cairo_set_source_rgb(page.cr, 0.95, 0.91, 0.82);
+    cairo_rectangle(page.cr, 20, y, 1060, row_h - 20);
+    cairo_fill(page.cr);
+    cairo_select_font_face(page.cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(page.cr, 13);
+    text(page.cr, name + "  (" + std::to_string(static_cast<int>(font.size)) + " px)", 34, y + 8, 0x555555, false);
+    cairo_set_font_face(page.cr, font.cairo_face);
+    cairo_set_font_size(page.cr, font.size);
+    text(page.cr, "0 1 2 3 4 5 6 7 8 9   10 de Oros   10 of Pentacles   1024", 34, y + 34, 0x303030, false);
+    cairo_set_font_size(page.cr, 72);
+    text(page.cr, "0123456789 10", 34, y + 80, 0x303030, false);
+    y += row_h;
+  }
+  return page.save(out / "contact_sheet_digits.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -495,7 +527,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   fs::create_directories(out);
-  bool ok = page_sounds(out) && page_cards(out) && page_cards_spread(out) && page_small(out) && page_small_zoom(out) && page_ui(out, 1.0, 1800, "contact_sheet_ui.png") &&
+  bool ok = page_digits(out) && page_sounds(out) && page_cards(out) && page_cards_spread(out) && page_small(out) && page_small_zoom(out) && page_ui(out, 1.0, 1800, "contact_sheet_ui.png") &&
             page_ui(out, 2.0, 640, "contact_sheet_ui_zoom.png") && page_reading(out) && page_spreads(out);
   ok = ok && page_zoom(out, 0, 12, "contact_sheet_zoom_majors1.png") &&
        page_zoom(out, 12, 12, "contact_sheet_zoom_majors2.png") &&

@@ -1,0 +1,197 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "engine/assets.h"
+#include "engine/headless/headless_audio.h"
+#include "engine/headless/recording_ads.h"
+#include "engine/script.h"
+#include "engine/sdl/sdl_platform.h"
+#include "engine/sdl/sdl_renderer.h"
+
+namespace tarot {
+
+struct SdlPlatform::Parts {
+  bool headless = false;
+  Uint32 subsystems = 0;  // what this platform started and quits again
+  std::unique_ptr<SdlRenderer> renderer;
+  std::unique_ptr<SdlDevice> device;
+  std::unique_ptr<Audio> audio;
+  std::unique_ptr<RecordingAdNetwork> ads;
+  bool window_open = true;
+
+  ~Parts() {
+    ads.reset();
+    audio.reset();
+    device.reset();
+    renderer.reset();
+    if (subsystems) SDL_QuitSubSystem(subsystems);
+  }
+};
+
+SdlPlatform::SdlPlatform(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+SdlPlatform::~SdlPlatform() = default;
+
+namespace {
+
+// SDL falls back to drivers that show nothing when no display answers; a
+// window nobody can see would run for ever, so those count as no display.
+bool shows_nothing(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::start(const PlatformOptions& o, LogSink& log, std::string& error) {
+  auto p = std::make_unique<Parts>();
+  p->headless = o.headless;
+  if (o.headless) {
+    SDL_Init(0);  // no subsystem: the headless picture needs none
+  } else {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      error = std::string("no display to open a window on (") + SDL_GetError() + "); use --headless";
+      return nullptr;
+    }
+    p->subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (const char* driver = SDL_GetCurrentVideoDriver(); shows_nothing(driver)) {
+      error = std::string("no display to open a window on (only the ") + driver + " video driver started); use --headless";
+      return nullptr;
+    }
+  }
+  // Repeated starts (the tests make one platform per case) only count up.
+  IMG_Init(IMG_INIT_PNG);
+
+  p->renderer = o.headless ? SdlRenderer::headless(error) : SdlRenderer::windowed(o.title, error);
+  if (!p->renderer) {
+    if (!o.headless) error += "; use --headless";
+    return nullptr;
+  }
+  p->device = std::make_unique<SdlDevice>(DeviceOptions{o.language, o.date, o.headless}, log);
+  if (o.seed) p->device->set_fixed_seed(*o.seed);
+  if (o.headless) {
+    p->audio = std::make_unique<HeadlessAudio>();
+  } else {
+    auto mixer = std::make_unique<MixerAudio>();
+    std::string audio_error;
+    if (!mixer->open(audio_error)) p->device->log(audio_error + "; the app goes on without sound");
+    p->audio = std::move(mixer);
+  }
+  SdlDevice* device = p->device.get();
+  p->ads = std::make_unique<RecordingAdNetwork>([device](const std::string& line) { device->log(line); });
+  return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(p)));
+}
+
+Game::Services SdlPlatform::services() {
+  return {parts_->renderer.get(), parts_->audio.get(), parts_->device.get(), parts_->ads.get()};
+}
+
+SdlRenderer& SdlPlatform::renderer() { return *parts_->renderer; }
+Device& SdlPlatform::device() { return *parts_->device; }
+bool SdlPlatform::headless() const { return parts_->headless; }
+
+bool SdlPlatform::step(Game& game) {
+  if (!parts_->headless) parts_->window_open = pump_events(*parts_->renderer, game) && parts_->window_open;
+  game.run_frame();
+  return parts_->window_open && !game.ended();
+}
+
+void SdlPlatform::run(Game& game) {
+  using clock = std::chrono::steady_clock;
+  const auto period = std::chrono::microseconds(1000000 / kFramesPerSecond);
+  auto next = clock::now();
+  while (parts_->window_open && !game.ended()) {
+    step(game);
+    next += period;
+    auto now = clock::now();
+    if (next > now) {
+      std::this_thread::sleep_until(next);
+    } else if (now - next > period * 5) {
+      next = now;  // fell far behind (a pause, a debugger): do not race to catch up
+    }
+  }
+}
+
+int launch(const LaunchOptions& o, const AppEntry& app) {
+  if (!o.export_dir.empty()) {
+    std::string error;
+    if (!app.export_catalogue(o.export_dir, error)) {
+      std::cerr << "tarot: " << error << "\n";
+      return 2;
+    }
+    return 0;
+  }
+
+  const std::string assets = o.assets.empty() ? default_assets_dir(o.program_path) : o.assets;
+  if (assets.empty()) {
+    std::cerr << "tarot: no assets found beside the program; give them with --assets DIR\n";
+    return 2;
+  }
+
+  std::string error;
+  FileLog log;
+  if (!log.open(o.log, error)) {
+    std::cerr << "tarot: " << error << "\n";
+    return 2;
+  }
+  std::unique_ptr<SdlPlatform> platform =
+      SdlPlatform::start(PlatformOptions{o.headless, o.language, o.date, o.seed}, log, error);
+  if (!platform) {
+    std::cerr << "tarot: " << error << "\n";
+    return 2;
+  }
+  Game game(platform->services());
+  if (!load_assets(game, assets, error)) {
+    std::cerr << "tarot: " << error << "\n";
+    return 2;
+  }
+  std::shared_ptr<void> installed = app.install(game, assets);
+  game.start();
+
+  if (!o.script.empty()) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (o.script != "-") {
+      file.open(o.script);
+      if (!file) {
+        std::cerr << "tarot: cannot read the script " << o.script << "\n";
+        return 2;
+      }
+      in = &file;
+    }
+    ScriptRunner runner(game, [&] { platform->step(game); }, std::cout);
+    return runner.run(*in, std::cerr);
+  }
+  if (o.headless) return 0;  // nothing drives a headless run without a script
+  platform->run(game);
+  return 0;
+}
+
+bool read_picture(const std::string& path, Picture& out, std::string& error) {
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  if (!raw) {
+    error = path + ": " + IMG_GetError();
+    return false;
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!s) {
+    error = path + ": " + SDL_GetError();
+    return false;
+  }
+  out.width = s->w;
+  out.height = s->h;
+  out.pixels.resize(static_cast<std::size_t>(s->w) * s->h);
+  for (int y = 0; y < s->h; ++y) {
+    std::memcpy(&out.pixels[static_cast<std::size_t>(y) * s->w], static_cast<const char*>(s->pixels) + y * s->pitch,
+                static_cast<std::size_t>(s->w) * 4);
+  }
+  SDL_FreeSurface(s);
+  return true;
+}
+
+}  // namespace tarot
