@@ -138,8 +138,8 @@ void pentacles_court(cairo_t* cr, const Style& st, int rank) {
     case 11: {  // The page in a green field holds the coin up in both hands.
       land(cr, st, 60, 2, tone(st, kGreen, 0.6));
       tree(cr, st, -46, 60, 40, kGreen);
-      page(cr, st, Suit::pentacles, {-6, -30}, {6, -30}, 0, Wear::cap);
-      symbol(cr, st, Suit::pentacles, {0, -44}, 34);
+      const Body b = page(cr, st, Suit::pentacles, {20, -30}, {26, -22}, 1, Wear::cap);
+      symbol(cr, st, Suit::pentacles, {b.hand_r.x + 4, b.hand_r.y - 12}, 32);
       break;
     }
     case 12: {  // The knight on his heavy, still horse over the ploughed fields.

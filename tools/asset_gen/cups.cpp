@@ -192,23 +192,23 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       break;
     }
     case 9: {  // A contented man sits arms folded before the curved table lined with nine golden cups.
+      land(cr, st, 70, 0);
       cairo_new_sub_path(cr);
-      cairo_arc(cr, 0, -40, 60, M_PI * 1.05, M_PI * 1.95);
-      cairo_line_to(cr, 56, -28);
-      cairo_arc_negative(cr, 0, -40, 50, M_PI * 1.95, M_PI * 1.05);
+      cairo_arc(cr, 0, 24, 58, M_PI * 1.08, M_PI * 1.92);
+      cairo_arc_negative(cr, 0, 24, 46, M_PI * 1.92, M_PI * 1.08);
       cairo_close_path(cr);
       shape(cr, st, tone(st, kBlue, 0.8), 1.1);
       for (int i = 0; i < 9; ++i) {
         const double a = M_PI * (1.12 + 0.76 * i / 8.0);
-        cup(cr, st, {std::cos(a) * 55, -52 + std::sin(a) * 55 + 12}, 17);
+        cup(cr, st, {std::cos(a) * 62, 24 + std::sin(a) * 62 - 4}, 17);
       }
-      rounded_rect(cr, -18, 52, 36, 12, 2);
+      rounded_rect(cr, -20, 62, 40, 12, 2);
       shape(cr, st, tone(st, hex(0x9a6433), 0.8), 1.0);
-      Figure f = person({0, 50}, 110, 0, kRed);
+      Figure f = person({0, 62}, 112, 0, kRed);
       f.pose = Pose::sit;
       f.wear = Wear::cap;
-      f.hand_l = Pt{10, 2};
-      f.hand_r = Pt{-10, 2};
+      f.hand_l = Pt{12, 36};
+      f.hand_r = Pt{-12, 36};
       figure(cr, st, f);
       break;
     }

@@ -250,6 +250,10 @@ Rig rig(const Figure& f) {
       break;
     default: break;
   }
+  if (f.cross_leg) {
+    knee_b = {0.19 * h, -0.3 * h};
+    foot_b = {-0.02 * h, -0.25 * h};
+  }
   const Frame2 world{f.at, f.angle};
   const Pt hip{0, hip_y};
   const double lean = f.lean * side;
@@ -377,14 +381,7 @@ void headwear(cairo_t* cr, const Style& st, const Figure& f, const Rig& r) {
       cairo_set_line_width(cr, st.lw(1.6));
       cairo_stroke(cr);
       break;
-    case Wear::veil:
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, 0, 0, hr * 1.2, M_PI * 0.95, M_PI * 2.05);
-      cairo_line_to(cr, hr * 1.5, hr * 2.6);
-      cairo_line_to(cr, -hr * 1.5, hr * 2.6);
-      cairo_close_path(cr);
-      shape(cr, st, tone(st, f.robe, 0.8), 0.9);
-      break;
+    case Wear::veil: break;  // drawn behind the head, with the cloak
     case Wear::horns:
       for (int s = -1; s <= 1; s += 2) {
         cairo_move_to(cr, s * hr * 0.4, -hr * 0.8);
@@ -447,7 +444,7 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
       cairo_curve_to(cr, 16, 26, 8, 14, 0, 10);
       cairo_close_path(cr);
       cairo_restore(cr);
-      shape(cr, st, st.night ? hex(0xc9d2ea) : hex(0xf3e9d6), 1.0);
+      shape(cr, st, f.wing_color ? tone(st, *f.wing_color, 0.85) : st.night ? hex(0xc9d2ea) : hex(0xf3e9d6), 1.0);
       cairo_save(cr);
       cairo_translate(cr, b.x, b.y - 0.08 * f.h);
       cairo_rotate(cr, a);
@@ -459,6 +456,19 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
       cairo_restore(cr);
       line(cr, st, 0.6);
     }
+  }
+  if (f.wear == Wear::veil) {
+    cairo_save(cr);
+    cairo_translate(cr, r.head.x, r.head.y);
+    cairo_rotate(cr, a);
+    const double hr = r.head_r;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, hr * 1.25, M_PI * 0.95, M_PI * 2.05);
+    cairo_line_to(cr, hr * 1.6, hr * 2.8);
+    cairo_line_to(cr, -hr * 1.6, hr * 2.8);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    shape(cr, st, tone(st, mix(f.robe, pal::white, 0.3), 0.8), 0.9);
   }
   if (f.cloak) {
     cairo_new_sub_path(cr);
@@ -498,13 +508,22 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
     cairo_rotate(cr, a);
     cairo_new_sub_path(cr);
     const double hr = r.head_r;
-    if (f.long_hair) {
-      cairo_arc(cr, 0, 0, hr * 1.08, M_PI * 0.9, M_PI * 2.1);
-      cairo_line_to(cr, hr * 1.2, hr * 2.0);
-      cairo_line_to(cr, hr * 0.7, hr * 2.1);
-      cairo_curve_to(cr, hr * 0.8, hr * 0.4, hr * 0.4, -hr * 0.5, 0, -hr * 0.55);
-      cairo_curve_to(cr, -hr * 0.4, -hr * 0.5, -hr * 0.8, hr * 0.4, -hr * 0.7, hr * 2.1);
+    if (f.long_hair && f.facing != 0) {
+      // In profile the hair falls down the back, clear of the face.
+      cairo_scale(cr, f.facing, 1);
+      cairo_arc(cr, 0, 0, hr * 1.05, M_PI * 0.75, M_PI * 1.85);
+      cairo_curve_to(cr, 0, -hr * 0.5, -hr * 0.3, hr * 0.1, -hr * 0.3, hr * 0.6);
+      cairo_line_to(cr, -hr * 0.35, hr * 2.0);
       cairo_line_to(cr, -hr * 1.2, hr * 2.0);
+    } else if (f.long_hair) {
+      // Hair falling to the shoulders round a face left clear.
+      cairo_arc(cr, 0, 0, hr * 1.1, M_PI * 0.85, M_PI * 2.15);
+      cairo_line_to(cr, hr * 1.15, hr * 1.9);
+      cairo_line_to(cr, hr * 0.72, hr * 1.9);
+      cairo_line_to(cr, hr * 0.8, 0);
+      cairo_arc_negative(cr, 0, 0, hr * 0.8, 0, M_PI);
+      cairo_line_to(cr, -hr * 0.72, hr * 1.9);
+      cairo_line_to(cr, -hr * 1.15, hr * 1.9);
     } else if (f.facing == 0) {
       cairo_arc(cr, 0, 0, hr, M_PI * 1.02, M_PI * 1.98);
       cairo_curve_to(cr, hr * 0.6, -hr * 0.45, -hr * 0.6, -hr * 0.45, -hr, -hr * 0.05);
@@ -517,6 +536,37 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
     cairo_restore(cr);
     set_rgb(cr, st.night ? hex(0x8a6a3a) : hex(0x6b4a2a), 0.9);
     cairo_fill(cr);
+  }
+  {
+    // Eyes as two dots, or one on a face in profile; a white beard for the old.
+    cairo_save(cr);
+    cairo_translate(cr, r.head.x, r.head.y);
+    cairo_rotate(cr, a);
+    const double hr = r.head_r;
+    if (f.beard) {
+      cairo_new_sub_path(cr);
+      cairo_move_to(cr, -hr * 0.85, hr * 0.15);
+      cairo_curve_to(cr, -hr * 0.8, hr * 1.6, -hr * 0.2, hr * 2.4, 0, hr * 2.5);
+      cairo_curve_to(cr, hr * 0.2, hr * 2.4, hr * 0.8, hr * 1.6, hr * 0.85, hr * 0.15);
+      cairo_curve_to(cr, hr * 0.4, hr * 0.6, -hr * 0.4, hr * 0.6, -hr * 0.85, hr * 0.15);
+      cairo_close_path(cr);
+      shape(cr, st, hex(0xf4f1ea), 0.7);
+    }
+    if (!f.blindfold && f.wear != Wear::helmet && f.h >= 40) {
+      set_rgb(cr, st.night ? hex(0x2a2a40) : st.line, 0.85);
+      const double er = std::max(0.5, hr * 0.1);
+      if (f.facing == 0) {
+        for (int s = -1; s <= 1; s += 2) {
+          cairo_new_sub_path(cr);
+          cairo_arc(cr, s * hr * 0.36, -hr * 0.02, er, 0, 2 * M_PI);
+        }
+      } else {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, f.facing * hr * 0.52, -hr * 0.05, er, 0, 2 * M_PI);
+      }
+      cairo_fill(cr);
+    }
+    cairo_restore(cr);
   }
   if (f.blindfold) {
     cairo_save(cr);
@@ -567,8 +617,8 @@ void crowd(cairo_t* cr, const Style& st, double x0, double x1, double y, double 
 
 Pt hand_from_cloud(cairo_t* cr, const Style& st, Pt c, int side, Pt hand) {
   const Pt wrist{c.x + side * 6, c.y + 2};
-  tube(cr, st, {wrist, lerp(wrist, hand, 0.55), hand}, 7, pal::white, 1.0);
-  cairo_arc(cr, hand.x, hand.y, 6, 0, 2 * M_PI);
+  tube(cr, st, {wrist, lerp(wrist, hand, 0.55), hand}, 10, pal::white, 1.1);
+  cairo_arc(cr, hand.x, hand.y, 7, 0, 2 * M_PI);
   shape(cr, st, st.skin, 1.1);
   cloud(cr, st, c, 34, 18);
   return hand;
@@ -588,7 +638,7 @@ Build build_of(Kind k) {
     case Kind::horse: return {0.36, 0.6, 0.42, 0.34, 0.15, 1.0};
     case Kind::dog: return {0.34, 0.5, 0.2, 0.32, 0.2, 0.9};
     case Kind::wolf: return {0.34, 0.55, 0.24, 0.38, 0.2, 0.6};
-    case Kind::lion: return {0.42, 0.45, 0.16, 0.34, 0.28, 0.4};
+    case Kind::lion: return {0.44, 0.36, 0.16, 0.32, 0.28, 0.5};
     case Kind::cat: return {0.3, 0.4, 0.12, 0.28, 0.26, 1.0};
     case Kind::rabbit: return {0.5, 0.2, 0.06, 0.3, 0.26, 0.9};
     case Kind::bull: return {0.5, 0.38, 0.14, 0.32, 0.24, 0.1};
@@ -729,7 +779,13 @@ Pt beast(cairo_t* cr, const Style& st, const Beast& b) {
     }
     cairo_close_path(cr);
     s.draw();
-    shape(cr, st, tone(st, hex(0xc2702a), 0.9), 1.1);
+    shape(cr, st, tone(st, mix(b.coat, hex(0x5a2a10), 0.45), 0.95), 1.1);
+    for (int i = 0; i < n; ++i) {
+      const double t = 2 * M_PI * (i + 0.5) / n;
+      cairo_move_to(cr, mc.x + std::cos(t) * L * 0.16, mc.y + std::sin(t) * L * 0.18);
+      cairo_line_to(cr, mc.x + std::cos(t) * L * 0.25, mc.y + std::sin(t) * L * 0.27);
+    }
+    line(cr, st, 0.7);
     Silhouette face(cr, st);
     face.limb({poll, muzzle}, L * k.head_w, coat);
     face.draw();

@@ -66,6 +66,9 @@ struct Figure {
   bool blindfold = false;
   bool bare_skin = false;  // drawn unclothed: skin-toned body
   bool long_hair = false;
+  bool beard = false;
+  bool cross_leg = false;  // the right leg bent behind the left into a four
+  std::optional<Rgb> wing_color;
   double lean = 0;       // the body's lean forward, radians (negative: back)
   double angle = 0;      // the whole figure turned about `at` (falling, lying)
   // Where the hands are, in scene units; left and right as seen on the card.

@@ -131,6 +131,20 @@ void priestess(cairo_t* cr, const Style& st) {
   }
   pillar(cr, st, -42, -56, 66, 14, hex(0x1a1e30));
   pillar(cr, st, 42, -56, 66, 14, hex(0xe8e4da));
+  // B on the dark pillar, J on the light one, drawn as letters are cut in stone.
+  cairo_move_to(cr, -45, -28);
+  cairo_line_to(cr, -45, -12);
+  cairo_move_to(cr, -45, -28);
+  cairo_curve_to(cr, -38, -28, -38, -20, -45, -20);
+  cairo_curve_to(cr, -37, -20, -37, -12, -45, -12);
+  set_rgb(cr, kWhite);
+  cairo_set_line_width(cr, st.lw(1.6));
+  cairo_stroke(cr);
+  cairo_move_to(cr, 44, -28);
+  cairo_line_to(cr, 44, -16);
+  cairo_curve_to(cr, 44, -11, 38, -11, 38, -16);
+  set_rgb(cr, kBlack);
+  cairo_stroke(cr);
   Figure f;
   f.at = {0, 24};
   f.h = 106;
@@ -176,6 +190,10 @@ void empress(cairo_t* cr, const Style& st) {
   f.hand_l = Pt{-12, 8};
   f.hand_r = Pt{30, -20};
   const Body b = figure(cr, st, f);
+  for (int i = 0; i < 5; ++i) {
+    cairo_arc(cr, b.lap.x - 10 + (i % 3) * 10, b.lap.y + 6 + (i / 3) * 10 - (i % 2) * 3, 2.6, 0, 2 * M_PI);
+    shape(cr, st, tone(st, kRed, 0.9), 0.6);
+  }
   for (int i = 0; i < 12; ++i) {
     const double a = M_PI * (1.0 + i / 11.0);
     const double x = b.head.x + std::cos(a) * 15, y = b.head.y - 2 + std::sin(a) * 15;
@@ -221,6 +239,7 @@ void emperor(cairo_t* cr, const Style& st) {
   f.pose = Pose::sit;
   f.robe = kRed;
   f.wear = Wear::crown;
+  f.beard = true;
   f.hand_r = Pt{26, -8};
   f.hand_l = Pt{-24, 0};
   const Body b = figure(cr, st, f);
@@ -286,14 +305,15 @@ void lovers(cairo_t* cr, const Style& st) {
   sun(cr, st, {0, -70}, 11);
   mountains(cr, st, 62, {{0, 44}}, false);
   land(cr, st, 66, 0);
-  tree(cr, st, -42, 66, 66, kGreen);
-  serpent(cr, st, {{-48, 40}, {-38, 30}, {-48, 22}, {-38, 14}}, 3, kGreen);
-  for (int i = 0; i < 3; i++) flame(cr, st, {38.0 + (i - 1) * 9, 14.0 - (i % 2) * 6}, 12);
-  staff(cr, st, {40, 66}, {40, 16}, 3.5);
+  tree(cr, st, 42, 66, 66, kGreen);
+  serpent(cr, st, {{48, 40}, {38, 30}, {48, 22}, {38, 14}}, 3, kGreen);
+  for (int i = 0; i < 3; i++) flame(cr, st, {-38.0 + (i - 1) * 9, 14.0 - (i % 2) * 6}, 12);
+  staff(cr, st, {-40, 66}, {-40, 16}, 3.5);
   Figure a;
   a.at = {0, -6};
   a.h = 64;
   a.wings = true;
+  a.wing_color = kRed;
   a.gown = true;
   a.robe = kViolet;
   a.hand_l = Pt{-16, -40};
@@ -301,19 +321,19 @@ void lovers(cairo_t* cr, const Style& st) {
   figure(cr, st, a);
   cloud(cr, st, {0, -14}, 70, 22);
   Figure w;
-  w.at = {-22, 76};
+  w.at = {22, 76};
   w.h = 84;
-  w.facing = 1;
+  w.facing = -1;
   w.bare_skin = true;
   w.long_hair = true;
-  w.hand_r = Pt{-4, -6};
+  w.hand_l = Pt{4, -6};
   figure(cr, st, w);
   Figure m = w;
-  m.at = {22, 76};
-  m.facing = -1;
-  m.hand_r.reset();
+  m.at = {-22, 76};
+  m.facing = 1;
+  m.hand_l.reset();
   m.long_hair = false;
-  m.hand_l = Pt{6, -10};
+  m.hand_r = Pt{-6, -10};
   figure(cr, st, m);
 }
 
@@ -397,6 +417,7 @@ void hermit(cairo_t* cr, const Style& st) {
   f.cloak = true;
   f.robe = kGrey;
   f.wear = Wear::hood;
+  f.beard = true;
   f.lean = 0.1;
   f.hand_l = Pt{-26, -12};
   f.hand_r = Pt{22, -2};
@@ -492,11 +513,11 @@ void hanged(cairo_t* cr, const Style& st) {
   f.angle = M_PI;
   f.robe = kBlue;
   f.wear = Wear::halo;
-  f.hand_l = Pt{-8, 2};
-  f.hand_r = Pt{8, 2};
+  // Turned upside down, the figure's left is the card's right.
+  f.hand_l = Pt{9, 0};
+  f.hand_r = Pt{-9, 0};
+  f.cross_leg = true;
   const Body b = figure(cr, st, f);
-  // The free leg bent behind the straight one into a four.
-  tube(cr, st, {{-4, -2}, {-22, -18}, {-4, -30}}, 7.5, tone(st, hex(0xb8343f)), 1.1);
   glow(cr, b.head.x, b.head.y, 18, pal::gold_light, 0.5);
 }
 
@@ -557,6 +578,13 @@ void death(cairo_t* cr, const Style& st) {
   m.robe = hex(0xe8b0c0);
   m.wear = Wear::wreath;
   figure(cr, st, m);
+  Figure child;
+  child.at = {-6, 84};
+  child.h = 34;
+  child.facing = 1;
+  child.robe = kYellow;
+  child.hand_r = Pt{2, 64};
+  figure(cr, st, child);
 }
 
 // 15 Temperance: the winged angel in white, the triangle in the square on the
@@ -583,6 +611,7 @@ void temperance(cairo_t* cr, const Style& st) {
   f.h = 130;
   f.gown = true;
   f.wings = true;
+  f.wing_color = kRed;
   f.robe = kWhite;
   f.wear = Wear::halo;
   f.hand_l = Pt{-26, -14};
@@ -694,8 +723,12 @@ void tower_card(cairo_t* cr, const Style& st) {
   c.hand_l = Pt{30, 40};
   c.hand_r = Pt{54, 28};
   figure(cr, st, c);
-  for (auto [x, y] : {std::pair{-50.0, -40.0}, {48.0, -30.0}, {-54.0, 40.0}, {54.0, 50.0}, {-20.0, 70.0}})
-    flame(cr, st, {x, y}, 7);
+  // The twenty-two drops of fire, ten on one side and twelve on the other.
+  for (int i = 0; i < 22; ++i) {
+    const int side = i < 10 ? -1 : 1, k = i < 10 ? i : i - 10, n = i < 10 ? 10 : 12;
+    const double y = -70 + 140.0 * k / (n - 1);
+    flame(cr, st, {side * (50.0 + (k % 2) * 6), y + 4}, 6);
+  }
 }
 
 // 18 The Star: the great eight-pointed star and the seven small ones, the
@@ -849,11 +882,13 @@ void judgement(cairo_t* cr, const Style& st) {
   for (int i = 0; i < 3; ++i) {
     const double x = -36 + i * 36;
     Figure f;
+    // A man, a child and a woman.
     f.at = {x, 70};
-    f.h = 56;
+    f.h = i == 1 ? 40 : 56;
     f.bare_skin = true;
-    f.hand_l = Pt{x - 14, 20};
-    f.hand_r = Pt{x + 14, 20};
+    f.long_hair = i == 2;
+    f.hand_l = Pt{x - 14, i == 1 ? 34.0 : 20.0};
+    f.hand_r = Pt{x + 14, i == 1 ? 34.0 : 20.0};
     figure(cr, st, f);
     rounded_rect(cr, x - 15, 62, 30, 12, 2);
     shape(cr, st, tone(st, pal::wood), 1.1);

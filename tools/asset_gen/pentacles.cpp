@@ -112,8 +112,8 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       f.hand_l = Pt{-8, 0};
       f.hand_r = Pt{8, 0};
       const Body b = figure(cr, st, f);
-      coin(cr, st, {b.head.x, b.head.y - 24}, 22);
-      coin(cr, st, {0, -2}, 26);
+      coin(cr, st, {b.head.x, b.head.y - b.head_r - 12}, 22);
+      coin(cr, st, {b.chest.x, b.chest.y + 4}, 24);
       coin(cr, st, {-18, 78}, 22);
       coin(cr, st, {18, 78}, 22);
       break;
@@ -213,6 +213,18 @@ void scene(cairo_t* cr, const Style& st, int rank) {
     }
     case 9: {  // Among heavy vines an elegant woman strolls in her garden, a hooded falcon on her glove.
       land(cr, st, 70, 0, tone(st, kGreen, 0.5));
+      // The vines the coins hang among.
+      for (int s = -1; s <= 1; s += 2) {
+        cairo_move_to(cr, s * 44, 72);
+        cairo_curve_to(cr, s * 60, 20, s * 30, -20, s * 46, -76);
+        set_rgb(cr, tone(st, kGreen, 0.9));
+        cairo_set_line_width(cr, st.lw(3));
+        cairo_stroke(cr);
+        for (int k = 0; k < 6; ++k) {
+          leaf_path(cr, s * 46, 60 - k * 24, 12, 4.5, s > 0 ? -0.3 - (k % 2) * 2.4 : M_PI + 0.3 + (k % 2) * 2.4);
+          shape(cr, st, tone(st, kGreen, 0.85), 0.7);
+        }
+      }
       for (int i = 0; i < 9; ++i) {
         const double x = i < 5 ? 36 + (i % 2) * 16 : -52 + (i % 2) * 16, y = i < 5 ? -52 + i * 22 : -36 + (i - 5) * 24;
         coin(cr, st, {x, y}, 19);
@@ -238,6 +250,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       o.cloak = true;
       figure(cr, st, o);
       beast(cr, st, {Kind::dog, {-22, 88}, 22, 1, Gait::stand, hex(0xf4f1e8)});
+      beast(cr, st, {Kind::dog, {-52, 90}, 20, 1, Gait::stand, hex(0xb8a890)});
       Figure m = person({26, 86}, 92, -1, kBlue);
       figure(cr, st, m);
       Figure w = person({44, 86}, 86, -1, kRed);

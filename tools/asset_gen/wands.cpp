@@ -68,7 +68,9 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       break;
     }
     case 3: {  // From the cliff top he watches ships on a golden sea, three staffs planted round him.
-      sea(cr, st, 30, -66, 66, 1.5);
+      Style gold = st;
+      gold.water = hex(0xe9c46a);
+      sea(cr, gold, 30, -66, 66, 1.5);
       boat(cr, st, {-30, 36}, 20, true);
       boat(cr, st, {26, 44}, 16, true);
       polygon(cr, {{-66, 92}, {-66, 58}, {40, 60}, {50, 92}});
