@@ -764,13 +764,14 @@ Pt beast(cairo_t* cr, const Style& st, const Beast& b) {
     }
   }
   if (b.kind == Kind::lion) {
-    // The mane, drawn as a ring of locks around the head.
+    // The mane, drawn as a ring of locks around the head, over the body.
+    s.draw();
     cairo_new_sub_path(cr);
     const Pt mc{lerp(poll, muzzle, 0.2).x - 0.04 * L, poll.y + 0.02 * L};
     const int n = 14;
     for (int i = 0; i <= n * 6; ++i) {
       const double t = 2 * M_PI * i / (n * 6);
-      const double rr = L * (0.27 + 0.035 * std::cos(t * n));
+      const double rr = L * (0.3 + 0.04 * std::cos(t * n));
       const double x = mc.x + rr * std::cos(t), y = mc.y + rr * std::sin(t) * 1.1;
       if (i == 0)
         cairo_move_to(cr, x, y);
@@ -778,8 +779,7 @@ Pt beast(cairo_t* cr, const Style& st, const Beast& b) {
         cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
-    s.draw();
-    shape(cr, st, tone(st, mix(b.coat, hex(0x5a2a10), 0.45), 0.95), 1.1);
+    shape(cr, st, tone(st, hex(0x9a5a1e), 0.95), 1.1);
     for (int i = 0; i < n; ++i) {
       const double t = 2 * M_PI * (i + 0.5) / n;
       cairo_move_to(cr, mc.x + std::cos(t) * L * 0.16, mc.y + std::sin(t) * L * 0.18);
@@ -1209,12 +1209,41 @@ void creature(cairo_t* cr, const Style& st, int which, Pt at, double r) {
       break;
     }
     case 1: bird(cr, st, {at.x, at.y + r * 0.1}, r * 1.7, false, 1, hex(0xc9a24a)); break;
-    case 2:
-      beast(cr, st, {Kind::lion, {at.x + r * 0.08, at.y + r * 0.62}, r * 1.25, 1, Gait::lie, hex(0xe0a24a)});
+    case 2: {
+      // The lion full face: the mane, the face, the eyes.
+      star_path(cr, at.x, at.y, r * 0.86, r * 0.62, 12);
+      shape(cr, st, tone(st, hex(0x9a5a1e), 0.95), 0.8);
+      cairo_arc(cr, at.x, at.y + r * 0.05, r * 0.5, 0, 2 * M_PI);
+      shape(cr, st, tone(st, hex(0xe0a24a), 0.95), 0.8);
+      for (int s = -1; s <= 1; s += 2) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, at.x + s * r * 0.2, at.y - r * 0.05, r * 0.07, 0, 2 * M_PI);
+      }
+      set_rgb(cr, st.line);
+      cairo_fill(cr);
+      path_of(cr, {{at.x - r * 0.12, at.y + r * 0.18}, {at.x + r * 0.12, at.y + r * 0.18}, {at.x, at.y + r * 0.3}});
+      shape(cr, st, st.line, 0.4);
       break;
-    default:
-      beast(cr, st, {Kind::bull, {at.x - r * 0.05, at.y + r * 0.6}, r * 1.2, 1, Gait::lie, hex(0xb07a4a)});
+    }
+    default: {
+      // The bull full face: the horns, the long head.
+      for (int s = -1; s <= 1; s += 2) {
+        cairo_move_to(cr, at.x + s * r * 0.3, at.y - r * 0.3);
+        cairo_curve_to(cr, at.x + s * r * 0.75, at.y - r * 0.3, at.x + s * r * 0.8, at.y - r * 0.6, at.x + s * r * 0.6,
+                       at.y - r * 0.8);
+        line(cr, st, 2.2);
+      }
+      path_of(cr, {{at.x - r * 0.42, at.y - r * 0.42}, {at.x + r * 0.42, at.y - r * 0.42}, {at.x + r * 0.3, at.y + r * 0.5},
+                   {at.x - r * 0.3, at.y + r * 0.5}});
+      shape(cr, st, tone(st, hex(0xb07a4a), 0.95), 0.8);
+      for (int s = -1; s <= 1; s += 2) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, at.x + s * r * 0.2, at.y - r * 0.12, r * 0.07, 0, 2 * M_PI);
+      }
+      set_rgb(cr, st.line);
+      cairo_fill(cr);
       break;
+    }
   }
 }
 

@@ -448,7 +448,7 @@ void wheel(cairo_t* cr, const Style& st) {
   line(cr, st, 1.6);
   cairo_arc(cr, c.x, c.y, 8, 0, 2 * M_PI);
   shape(cr, st, pal::gold, 1.0);
-  beast(cr, st, {Kind::sphinx, {0, -32}, 34, 1, Gait::lie, kYellow});
+  beast(cr, st, {Kind::sphinx, {0, -32}, 34, 1, Gait::lie, kBlue});
   symbol(cr, st, Suit::swords, {-8, -52}, 22);
   serpent(cr, st, {{-42, -22}, {-50, -4}, {-42, 14}, {-50, 34}}, 3.2, kYellow);
   Figure j;

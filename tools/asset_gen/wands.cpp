@@ -164,10 +164,10 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       cairo_set_line_width(cr, st.lw(3));
       cairo_stroke(cr);
       castle(cr, st, 40, 62, 0.6);
-      // Parallel in flight, falling towards the right.
+      // Parallel in flight, falling towards the right, a hand's breadth apart.
       for (int i = 0; i < 8; ++i) {
-        const double x = -58.0 + i * 10, y = -64.0 + i * 3;
-        rod(cr, st, W, {x, y}, {x + 50, y + 96});
+        const Pt c{-38 + 10.9 * i, 10 - 5.0 * i};
+        rod(cr, st, W, {c.x - 0.42 * 42, c.y - 0.91 * 42}, {c.x + 0.42 * 42, c.y + 0.91 * 42});
       }
       break;
     }
@@ -188,17 +188,21 @@ void scene(cairo_t* cr, const Style& st, int rank) {
     default: {  // Bent under ten heavy staffs, a man trudges towards a far town.
       land(cr, st, 70, 0);
       castle(cr, st, 44, 52, 0.8);
-      Figure f = person({-6, 80}, 106, 1, kOchre);
+      Figure f = person({-24, 82}, 106, 1, kOchre);
       f.pose = Pose::walk;
-      f.lean = 0.55;
-      const Body b0 = figure_points(f);
+      f.lean = 0.3;
+      f.hand_l = Pt{0, 0};
+      f.hand_r = Pt{6, -14};
+      const Body b = figure(cr, st, f);
+      // The bundle hugged in front of him, his head bowed beside it.
       for (int i = 0; i < 10; ++i) {
-        const double dx = -12.0 + i * 2.6;
-        rod(cr, st, W, {b0.chest.x - 40 + dx, b0.chest.y + 12 + i * 0.8}, {b0.chest.x + 16 + dx, b0.chest.y - 74 + i * 3});
+        const double dx = i * 3.4;
+        rod(cr, st, W, {-6 + dx, 44 + i * 1.0}, {16 + dx, -70 + i * 2.0});
       }
-      f.hand_l = Pt{b0.chest.x + 6, b0.chest.y - 26};
-      f.hand_r = Pt{b0.chest.x + 16, b0.chest.y - 20};
-      figure(cr, st, f);
+      for (Pt h : {b.hand_l, b.hand_r}) {
+        cairo_arc(cr, h.x + 8, h.y, 3.8, 0, 2 * M_PI);
+        shape(cr, st, st.skin, 1.0);
+      }
       break;
     }
   }
