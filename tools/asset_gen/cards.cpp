@@ -1,4 +1,5 @@
 #include "cards.h"
+#include "scenes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -367,16 +368,18 @@ void draw_minor(cairo_t* cr, const Frame& f, int key, const CardGlyphs& glyphs) 
                              : std::min((f.iw() - 6) / 120.0, (f.ih() - 52) / 170.0);
     cairo_translate(cr, f.w / 2, f.h / 2);
     cairo_scale(cr, s, s);
+    const Style st = parchment_style(pen);
     with_relief(cr, 0, 0.9, 0.18, [&](cairo_t* c) {
+      cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
       if (rank >= 11) {
-        draw_court_scene(c, suit, rank, pen);
+        court_scene(c, st, suit, rank);
         return;
       }
       switch (suit) {
-        case Suit::wands: draw_wands_scene(c, rank, pen); break;
-        case Suit::pentacles: draw_pentacles_scene(c, rank, pen); break;
-        case Suit::swords: draw_swords_scene(c, rank, pen); break;
-        case Suit::cups: draw_cups_scene(c, rank, pen); break;
+        case Suit::wands: wands_scene(c, st, rank); break;
+        case Suit::pentacles: pentacles_scene(c, st, rank); break;
+        case Suit::swords: swords_scene(c, st, rank); break;
+        case Suit::cups: cups_scene(c, st, rank); break;
       }
     });
   }

@@ -30,14 +30,6 @@ void draw_suit_symbol(cairo_t* cr, Suit suit, double h, const Pen& pen);
 // A court emblem (rank 11 page, 12 knight, 13 queen, 14 king), height h, centred.
 void draw_court_emblem(cairo_t* cr, int rank, double h, const Pen& pen);
 
-// The scene of a court card (rank 11..14) in its 120 x 170 box around the origin.
-void draw_court_scene(cairo_t* cr, Suit suit, int rank, const Pen& pen);
-// The scenes of the aces and pips (rank 1..10), in the same box.
-void draw_wands_scene(cairo_t* cr, int rank, const Pen& pen);
-void draw_pentacles_scene(cairo_t* cr, int rank, const Pen& pen);
-void draw_swords_scene(cairo_t* cr, int rank, const Pen& pen);
-void draw_cups_scene(cairo_t* cr, int rank, const Pen& pen);
-
 Rgb suit_color(Suit suit);
 
 }  // namespace art

@@ -1,21 +1,14 @@
 // The sixteen court cards as scenes: the page standing, the knight riding, the
 // queen and the king enthroned, each with the suit's symbol in hand, in the
 // setting their texts describe. Warm ink on the parchment of the minors.
-#include "cards.h"
-
 #include <cmath>
 
-#include "figures.h"
+#include "scenes.h"
 
 namespace art {
 
 namespace {
 
-const Rgb kGreen = hex(0x5f9a48);
-const Rgb kWhite = hex(0xf4f1e8);
-const Rgb kGrey = hex(0x9aa2ae);
-const Rgb kYellow = hex(0xe8b43a);
-const Rgb kBlack = hex(0x2a2420);
 
 void sky_clouds(cairo_t* cr, const Style& st) {
   cloud(cr, st, {-30, -62}, 40, 16, 0.9);
@@ -23,11 +16,7 @@ void sky_clouds(cairo_t* cr, const Style& st) {
 }
 
 Body page(cairo_t* cr, const Style& st, Suit suit, Pt hand_l, Pt hand_r, int facing, Wear wear) {
-  Figure f;
-  f.at = {0, 74};
-  f.h = 122;
-  f.facing = facing;
-  f.robe = suit_color(suit);
+  Figure f = person({0, 74}, 122, facing, suit_color(suit));
   f.wear = wear;
   f.hand_l = hand_l;
   f.hand_r = hand_r;
@@ -36,13 +25,10 @@ Body page(cairo_t* cr, const Style& st, Suit suit, Pt hand_l, Pt hand_r, int fac
 
 Body queen_or_king(cairo_t* cr, const Style& st, Suit suit, bool king, Pt hand_l, Pt hand_r, Rgb throne_c) {
   throne(cr, st, {0, 22}, 112, throne_c);
-  Figure f;
-  f.at = {0, 22};
-  f.h = 108;
+  Figure f = person({0, 22}, 108, 0, suit_color(suit));
   f.pose = Pose::sit;
   f.gown = !king;
   f.long_hair = !king;
-  f.robe = suit_color(suit);
   f.wear = Wear::crown;
   f.hand_l = hand_l;
   f.hand_r = hand_r;
@@ -51,12 +37,8 @@ Body queen_or_king(cairo_t* cr, const Style& st, Suit suit, bool king, Pt hand_l
 
 Body knight(cairo_t* cr, const Style& st, Suit suit, Gait gait, Rgb horse, Pt hand_l, Pt hand_r, int facing = 1) {
   const Pt seat = beast(cr, st, {Kind::horse, {facing * -4.0, 78}, 74, facing, gait, horse});
-  Figure f;
-  f.at = seat;
-  f.h = 78;
-  f.facing = facing;
+  Figure f = person(seat, 78, facing, suit_color(suit));
   f.pose = Pose::ride;
-  f.robe = suit_color(suit);
   f.wear = Wear::helmet;
   f.lean = gait == Gait::gallop || gait == Gait::rear ? 0.2 : 0;
   f.hand_l = Pt{seat.x + hand_l.x, seat.y + hand_l.y};
@@ -67,7 +49,7 @@ Body knight(cairo_t* cr, const Style& st, Suit suit, Gait gait, Rgb horse, Pt ha
 // Salamanders, lions, vines: the little carved signs on a throne or a tunic.
 void salamander(cairo_t* cr, const Style& st, Pt at, double s) {
   tube(cr, st, {{at.x - s, at.y}, {at.x, at.y - s * 0.4}, {at.x + s, at.y}, {at.x + s * 0.6, at.y + s * 0.6}},
-       s * 0.35, kYellow, 0.7);
+       s * 0.35, dye::yellow, 0.7);
 }
 
 void grapes(cairo_t* cr, const Style& st, Pt at, double r) {
@@ -89,7 +71,7 @@ void butterfly(cairo_t* cr, const Style& st, Pt at, double r) {
     cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
     cairo_restore(cr);
   }
-  shape(cr, st, kWhite, 0.7);
+  shape(cr, st, dye::white, 0.7);
 }
 
 void wands_court(cairo_t* cr, const Style& st, int rank) {
@@ -118,8 +100,8 @@ void wands_court(cairo_t* cr, const Style& st, int rank) {
       const Body b = queen_or_king(cr, st, Suit::wands, false, {-24, 0}, {24, -6}, hex(0xd9b26a));
       symbol(cr, st, Suit::wands, {b.hand_r.x, b.hand_r.y - 14}, 78);
       staff(cr, st, {b.hand_l.x, b.hand_l.y}, {b.hand_l.x - 2, b.hand_l.y - 20}, 1.4);
-      flower(cr, st, {b.hand_l.x - 2, b.hand_l.y - 24}, 7, kYellow);
-      beast(cr, st, {Kind::cat, {-26, 84}, 26, 1, Gait::stand, kBlack});
+      flower(cr, st, {b.hand_l.x - 2, b.hand_l.y - 24}, 7, dye::yellow);
+      beast(cr, st, {Kind::cat, {-26, 84}, 26, 1, Gait::stand, dye::black});
       break;
     }
     default: {  // The king leans forward on his throne of lions and salamanders.
@@ -136,8 +118,8 @@ void wands_court(cairo_t* cr, const Style& st, int rank) {
 void pentacles_court(cairo_t* cr, const Style& st, int rank) {
   switch (rank) {
     case 11: {  // The page in a green field holds the coin up in both hands.
-      land(cr, st, 60, 2, tone(st, kGreen, 0.6));
-      tree(cr, st, -46, 60, 40, kGreen);
+      land(cr, st, 60, 2, tone(st, dye::green, 0.6));
+      tree(cr, st, -46, 60, 40, dye::green);
       const Body b = page(cr, st, Suit::pentacles, {20, -30}, {26, -22}, 1, Wear::cap);
       symbol(cr, st, Suit::pentacles, {b.hand_r.x + 4, b.hand_r.y - 12}, 32);
       break;
@@ -186,24 +168,24 @@ void swords_court(cairo_t* cr, const Style& st, int rank) {
         cairo_save(cr);
         cairo_translate(cr, -50 + i * 14, 60);
         cairo_rotate(cr, -0.3);
-        tree(cr, st, 0, 0, 40, kGreen);
+        tree(cr, st, 0, 0, 40, dye::green);
         cairo_restore(cr);
       }
       sky_clouds(cr, st);
       land(cr, st, 76, 0);
-      const Body b = knight(cr, st, Suit::swords, Gait::gallop, kWhite, {8, -4}, {20, -40});
+      const Body b = knight(cr, st, Suit::swords, Gait::gallop, dye::white, {8, -4}, {20, -40});
       symbol(cr, st, Suit::swords, {b.hand_r.x + 8, b.hand_r.y - 24}, 62, 0.35);
       break;
     }
     case 13: {  // High above the clouds, the queen holds her blade upright, one hand raised.
-      const Body b = queen_or_king(cr, st, Suit::swords, false, {-24, -30}, {24, -4}, kGrey);
+      const Body b = queen_or_king(cr, st, Suit::swords, false, {-24, -30}, {24, -4}, dye::grey);
       symbol(cr, st, Suit::swords, {b.hand_r.x, b.hand_r.y - 22}, 74);
       cloud(cr, st, {-30, 72}, 50, 20);
       cloud(cr, st, {30, 78}, 50, 20);
       break;
     }
     default: {  // The king faces out, blade slightly tilted; butterflies and moons on his throne.
-      const Body b = queen_or_king(cr, st, Suit::swords, true, {-22, 6}, {24, -6}, kGrey);
+      const Body b = queen_or_king(cr, st, Suit::swords, true, {-22, 6}, {24, -6}, dye::grey);
       symbol(cr, st, Suit::swords, {b.hand_r.x + 4, b.hand_r.y - 22}, 74, 0.12);
       butterfly(cr, st, {-16, -52}, 5);
       butterfly(cr, st, {16, -52}, 5);
@@ -232,17 +214,17 @@ void cups_court(cairo_t* cr, const Style& st, int rank) {
       cairo_set_line_width(cr, st.lw(4));
       cairo_stroke(cr);
       land(cr, st, 76, 0);
-      const Body b = knight(cr, st, Suit::cups, Gait::walk, kWhite, {-6, -2}, {24, -20});
+      const Body b = knight(cr, st, Suit::cups, Gait::walk, dye::white, {-6, -2}, {24, -20});
       symbol(cr, st, Suit::cups, {b.hand_r.x + 4, b.hand_r.y - 8}, 26);
       for (int s = -1; s <= 1; s += 2) {
         leaf_path(cr, b.head.x, b.head.y - 4, 12, 3.5, s > 0 ? -0.6 : M_PI + 0.6);
-        shape(cr, st, kWhite, 0.8);
+        shape(cr, st, dye::white, 0.8);
       }
       break;
     }
     case 13: {  // On her throne at the water's edge the queen gazes into her closed chalice.
       sea(cr, st, 56, -66, 66, 2);
-      const Body b = queen_or_king(cr, st, Suit::cups, false, {-8, 16}, {8, 16}, kGrey);
+      const Body b = queen_or_king(cr, st, Suit::cups, false, {-8, 16}, {8, 16}, dye::grey);
       symbol(cr, st, Suit::cups, {0, b.hand_l.y - 10}, 34);
       cairo_new_sub_path(cr);
       cairo_arc(cr, 0, b.hand_l.y - 27, 10, M_PI, 2 * M_PI);
@@ -254,7 +236,7 @@ void cups_court(cairo_t* cr, const Style& st, int rank) {
       boat(cr, st, {-40, -18}, 26, true);
       fish(cr, st, {44, -24}, 18, -0.8, hex(0x5d8fd6));
       sea(cr, st, 58, -66, 66, 5);
-      const Body b = queen_or_king(cr, st, Suit::cups, true, {-24, 8}, {22, -6}, kGrey);
+      const Body b = queen_or_king(cr, st, Suit::cups, true, {-24, 8}, {22, -6}, dye::grey);
       symbol(cr, st, Suit::cups, {b.hand_r.x, b.hand_r.y - 14}, 30);
       staff(cr, st, {b.hand_l.x, b.hand_l.y - 24}, {b.hand_l.x, b.hand_l.y + 12}, 2.4);
       break;
@@ -264,17 +246,13 @@ void cups_court(cairo_t* cr, const Style& st, int rank) {
 
 }  // namespace
 
-void draw_court_scene(cairo_t* cr, Suit suit, int rank, const Pen& pen) {
-  const Style st = parchment_style(pen);
-  cairo_save(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+void court_scene(cairo_t* cr, const Style& st, Suit suit, int rank) {
   switch (suit) {
     case Suit::wands: wands_court(cr, st, rank); break;
     case Suit::pentacles: pentacles_court(cr, st, rank); break;
     case Suit::swords: swords_court(cr, st, rank); break;
     case Suit::cups: cups_court(cr, st, rank); break;
   }
-  cairo_restore(cr);
 }
 
 }  // namespace art

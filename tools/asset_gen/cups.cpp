@@ -2,42 +2,23 @@
 // cups as its number.
 #include <cmath>
 
-#include "cards.h"
-#include "figures.h"
+#include "scenes.h"
 
 namespace art {
 
 namespace {
 
 const Suit C = Suit::cups;
-const Rgb kRed = hex(0xa3283a);
-const Rgb kBlue = hex(0x2f5a9a);
-const Rgb kGreen = hex(0x5f9a48);
-const Rgb kOchre = hex(0xc98a2a);
-const Rgb kWhite = hex(0xf4f1e8);
-const Rgb kViolet = hex(0x7a58b0);
-
-Figure person(Pt at, double h, int facing, Rgb robe) {
-  Figure f;
-  f.at = at;
-  f.h = h;
-  f.facing = facing;
-  f.robe = robe;
-  return f;
-}
 
 void cup(cairo_t* cr, const Style& st, Pt at, double h = 22, double angle = 0) { symbol(cr, st, C, at, h, angle); }
 
-void scene(cairo_t* cr, const Style& st, int rank) {
+}  // namespace
+
+void cups_scene(cairo_t* cr, const Style& st, int rank) {
   switch (rank) {
     case 1: {  // From a cloud a hand offers the overflowing chalice; five streams into the lily pond; the dove.
-      cairo_save(cr);
-      cairo_translate(cr, 0, 72);
-      cairo_scale(cr, 1, 0.28);
-      cairo_arc(cr, 0, 0, 56, 0, 2 * M_PI);
-      cairo_restore(cr);
-      shape(cr, st, st.water, 1.1);
-      for (int i = 0; i < 3; ++i) flower(cr, st, {-34.0 + i * 30, 72.0 + (i % 2) * 4}, 4, kWhite);
+      pool(cr, st, {0, 72}, 56, 16);
+      for (int i = 0; i < 3; ++i) flower(cr, st, {-34.0 + i * 30, 72.0 + (i % 2) * 4}, 4, dye::white);
       for (int i = 0; i < 5; ++i) {
         cairo_move_to(cr, -14 + i * 7, -8);
         cairo_curve_to(cr, -20 + i * 10, 20, -30 + i * 15, 40, -34 + i * 17, 66);
@@ -47,28 +28,28 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       cairo_stroke(cr);
       const Pt h = hand_from_cloud(cr, st, {-44, 20}, 1, {-4, 6});
       cup(cr, st, {h.x + 4, h.y - 18}, 54);
-      bird(cr, st, {2, -70}, 26, false, 1, kWhite);
+      bird(cr, st, {2, -70}, 26, false, 1, dye::white);
       cairo_arc(cr, 2, -60, 3.4, 0, 2 * M_PI);
-      shape(cr, st, kWhite, 0.8);
+      shape(cr, st, dye::white, 0.8);
       break;
     }
     case 2: {  // Two young people exchange cups beneath a winged lion's head over the staff of Hermes.
       land(cr, st, 74, 0);
       staff(cr, st, {0, -20}, {0, -70}, 2.2);
-      serpent(cr, st, {{-5, -26}, {5, -34}, {-5, -42}, {5, -50}}, 2, kGreen);
+      serpent(cr, st, {{-5, -26}, {5, -34}, {-5, -42}, {5, -50}}, 2, dye::green);
       for (int s = -1; s <= 1; s += 2) {
         leaf_path(cr, s * 4, -70, 20, 5, s > 0 ? -0.4 : M_PI + 0.4);
-        shape(cr, st, kWhite, 0.8);
+        shape(cr, st, dye::white, 0.8);
       }
       cairo_arc(cr, 0, -72, 7, 0, 2 * M_PI);
       shape(cr, st, tone(st, hex(0xc2702a), 0.9), 1.0);
-      Figure a = person({-28, 84}, 114, 1, kOchre);
+      Figure a = person({-28, 84}, 114, 1, dye::ochre);
       a.gown = true;
       a.long_hair = true;
       a.wear = Wear::wreath;
       a.hand_r = Pt{-8, -6};
       const Body ab = figure(cr, st, a);
-      Figure b = person({28, 84}, 118, -1, kRed);
+      Figure b = person({28, 84}, 118, -1, dye::red);
       b.hand_l = Pt{8, -8};
       b.wear = Wear::wreath;
       const Body bb = figure(cr, st, b);
@@ -77,8 +58,8 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       break;
     }
     case 3: {  // Three women raise their cups high in a dance, garlands in their hair, the harvest at their feet.
-      land(cr, st, 74, 0, tone(st, kGreen, 0.5));
-      const Rgb robes[3] = {kRed, kWhite, kOchre};
+      land(cr, st, 74, 0, tone(st, dye::green, 0.5));
+      const Rgb robes[3] = {dye::red, dye::white, dye::ochre};
       for (int i = 0; i < 3; ++i) {
         const double x = -36.0 + i * 36;
         Figure f = person({x, i == 1 ? 74.0 : 80.0}, 110, i == 1 ? 0 : (i == 0 ? 1 : -1), robes[i]);
@@ -92,14 +73,14 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       }
       for (int i = 0; i < 5; ++i) {
         cairo_arc(cr, -40 + i * 20, 84, 5, 0, 2 * M_PI);
-        shape(cr, st, i % 2 ? hex(0xc8502e) : kOchre, 0.9);
+        shape(cr, st, i % 2 ? hex(0xc8502e) : dye::ochre, 0.9);
       }
       break;
     }
     case 4: {  // Under a tree he sits, arms crossed, before three cups; a hand from a cloud holds out a fourth.
-      land(cr, st, 64, 0, tone(st, kGreen, 0.5));
-      tree(cr, st, -34, 60, 110, kGreen);
-      Figure f = person({-26, 56}, 92, 0, kBlue);
+      land(cr, st, 64, 0, tone(st, dye::green, 0.5));
+      tree(cr, st, -34, 60, 110, dye::green);
+      Figure f = person({-26, 56}, 92, 0, dye::blue);
       f.pose = Pose::sit;
       f.hand_l = Pt{-16, 34};
       f.hand_r = Pt{-36, 34};
@@ -136,21 +117,21 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       sun(cr, st, {40, -66}, 10);
       castle(cr, st, -34, -6, 1.2);
       land(cr, st, 60, 0);
-      Figure a = person({-14, 84}, 88, 1, kRed);
+      Figure a = person({-14, 84}, 88, 1, dye::red);
       a.wear = Wear::hood;
       a.hand_r = Pt{4, 24};
       a.lean = 0.15;
       const Body ab = figure(cr, st, a);
-      Figure b = person({22, 84}, 66, -1, kOchre);
+      Figure b = person({22, 84}, 66, -1, dye::ochre);
       b.gown = true;
       b.long_hair = true;
       figure(cr, st, b);
       cup(cr, st, {ab.hand_r.x + 2, ab.hand_r.y - 8}, 20);
-      flower(cr, st, {ab.hand_r.x + 2, ab.hand_r.y - 22}, 4, kWhite);
+      flower(cr, st, {ab.hand_r.x + 2, ab.hand_r.y - 22}, 4, dye::white);
       for (int i = 0; i < 5; ++i) {
         const double x = -54.0 + i * 27, y = i % 2 ? 70 : 64;
         cup(cr, st, {x, y}, 18);
-        flower(cr, st, {x, y - 12}, 3.4, kWhite);
+        flower(cr, st, {x, y - 12}, 3.4, dye::white);
       }
       break;
     }
@@ -166,9 +147,9 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       shape(cr, st, hex(0xe7bd55), 0.6);
       wreath(cr, st, {14, -66}, 4, 0.8);
       flame(cr, st, {41, -62}, 8);
-      serpent(cr, st, {{-31, -26}, {-25, -30}, {-29, -34}}, 1.6, kGreen);
+      serpent(cr, st, {{-31, -26}, {-25, -30}, {-29, -34}}, 1.6, dye::green);
       cairo_arc(cr, -0, -28, 3.5, 0, 2 * M_PI);
-      shape(cr, st, kWhite, 0.8);
+      shape(cr, st, dye::white, 0.8);
       cairo_arc(cr, 27, -28, 3.5, 0, 2 * M_PI);
       shape(cr, st, st.skin, 0.8);
       Figure f = person({-4, 88}, 84, 0, hex(0x2a2420));
@@ -182,7 +163,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       land(cr, st, 34, 0);
       for (int i = 0; i < 5; ++i) cup(cr, st, {-52.0 + i * 14, 78}, 20);
       for (int i = 0; i < 3; ++i) cup(cr, st, {-45.0 + i * 14, 56}, 20);
-      Figure f = person({30, 64}, 82, 1, kRed);
+      Figure f = person({30, 64}, 82, 1, dye::red);
       f.pose = Pose::walk;
       f.cloak = true;
       f.wear = Wear::hood;
@@ -197,14 +178,14 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       cairo_arc(cr, 0, 24, 58, M_PI * 1.08, M_PI * 1.92);
       cairo_arc_negative(cr, 0, 24, 46, M_PI * 1.92, M_PI * 1.08);
       cairo_close_path(cr);
-      shape(cr, st, tone(st, kBlue, 0.8), 1.1);
+      shape(cr, st, tone(st, dye::blue, 0.8), 1.1);
       for (int i = 0; i < 9; ++i) {
         const double a = M_PI * (1.12 + 0.76 * i / 8.0);
         cup(cr, st, {std::cos(a) * 62, 24 + std::sin(a) * 62 - 4}, 17);
       }
       rounded_rect(cr, -20, 62, 40, 12, 2);
       shape(cr, st, tone(st, hex(0x9a6433), 0.8), 1.0);
-      Figure f = person({0, 62}, 112, 0, kRed);
+      Figure f = person({0, 62}, 112, 0, dye::red);
       f.pose = Pose::sit;
       f.wear = Wear::cap;
       f.hand_l = Pt{12, 36};
@@ -226,17 +207,17 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       }
       land(cr, st, 56, 0);
       castle(cr, st, 40, 56, 0.6);
-      Figure m = person({-18, 86}, 100, 0, kRed);
+      Figure m = person({-18, 86}, 100, 0, dye::red);
       m.hand_r = Pt{-4, 2};
       m.hand_l = Pt{-34, 2};
       figure(cr, st, m);
-      Figure w = person({4, 86}, 96, 0, kBlue);
+      Figure w = person({4, 86}, 96, 0, dye::blue);
       w.gown = true;
       w.long_hair = true;
       w.hand_r = Pt{20, 4};
       figure(cr, st, w);
       for (int i = 0; i < 2; ++i) {
-        Figure c = person({30.0 + i * 18, 88}, 46, 0, i ? kOchre : kViolet);
+        Figure c = person({30.0 + i * 18, 88}, 46, 0, i ? dye::ochre : dye::violet);
         c.pose = Pose::walk;
         c.facing = 1;
         c.hand_l = Pt{24.0 + i * 18, 62};
@@ -246,15 +227,6 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       break;
     }
   }
-}
-
-}  // namespace
-
-void draw_cups_scene(cairo_t* cr, int rank, const Pen& pen) {
-  cairo_save(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  scene(cr, parchment_style(pen), rank);
-  cairo_restore(cr);
 }
 
 }  // namespace art

@@ -412,8 +412,9 @@ void headwear(cairo_t* cr, const Style& st, const Figure& f, const Rig& r) {
 
 }  // namespace
 
-Body figure_points(const Figure& f) {
-  const Rig r = rig(f);
+namespace {
+
+Body body_of(const Rig& r) {
   Body b;
   b.head = r.head;
   b.head_r = r.head_r;
@@ -423,6 +424,27 @@ Body figure_points(const Figure& f) {
   b.lap = r.lap;
   b.feet = r.feet;
   return b;
+}
+
+}  // namespace
+
+Body figure_points(const Figure& f) { return body_of(rig(f)); }
+
+Figure person(Pt at, double h, int facing, Rgb robe) {
+  Figure f;
+  f.at = at;
+  f.h = h;
+  f.facing = facing;
+  f.robe = robe;
+  return f;
+}
+
+Figure enthroned(Pt seat, double h, Rgb robe, Wear wear) {
+  Figure f = person(seat, h, 0, robe);
+  f.pose = Pose::sit;
+  f.gown = true;
+  f.wear = wear;
+  return f;
 }
 
 Body figure(cairo_t* cr, const Style& st, const Figure& f) {
@@ -588,15 +610,7 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
     arms.region(st.skin);
     arms.draw();
   }
-  Body b;
-  b.head = r.head;
-  b.head_r = r.head_r;
-  b.hand_l = r.hand_l;
-  b.hand_r = r.hand_r;
-  b.chest = r.chest;
-  b.lap = r.lap;
-  b.feet = r.feet;
-  return b;
+  return body_of(r);
 }
 
 void crowd(cairo_t* cr, const Style& st, double x0, double x1, double y, double h, int n, Rgb tint) {
@@ -902,6 +916,15 @@ void throne(cairo_t* cr, const Style& st, Pt seat, double h, Rgb c, double w) {
   shape(cr, st, mix(fill, st.line, 0.1), 1.0);
 }
 
+void arch(cairo_t* cr, const Style& st, double x, double top, double bottom, double half_w, Rgb c) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x, top + half_w, half_w, M_PI, 2 * M_PI);
+  cairo_line_to(cr, x + half_w, bottom);
+  cairo_line_to(cr, x - half_w, bottom);
+  cairo_close_path(cr);
+  shape(cr, st, c, 1.1);
+}
+
 void pillar(cairo_t* cr, const Style& st, double x, double top, double bottom, double w, Rgb c) {
   rounded_rect(cr, x - w / 2, top, w, bottom - top, w * 0.1);
   shape(cr, st, c, 1.1);
@@ -951,6 +974,11 @@ void tree(cairo_t* cr, const Style& st, double x, double ground, double h, Rgb l
     s.region(tone(st, leaves, 0.85));
   }
   s.draw();
+}
+
+void pool(cairo_t* cr, const Style& st, Pt c, double rx, double ry) {
+  ellipse(cr, c, rx, ry);
+  shape(cr, st, st.water, 1.1);
 }
 
 void sea(cairo_t* cr, const Style& st, double y, double x0, double x1, double rough, double bottom) {

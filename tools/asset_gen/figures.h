@@ -48,6 +48,19 @@ void tube(cairo_t* cr, const Style& st, std::initializer_list<Pt> pts, double wi
 void tube(cairo_t* cr, const Style& st, const Pt* pts, int n, double width, Rgb fill, double outline = 1.1);
 void polygon(cairo_t* cr, std::initializer_list<Pt> pts);
 
+// The dyes of robes, coats and things, one set for the whole deck.
+namespace dye {
+inline constexpr Rgb red = hex(0xab2e3c);
+inline constexpr Rgb blue = hex(0x3562a8);
+inline constexpr Rgb green = hex(0x5a9444);
+inline constexpr Rgb grey = hex(0x8e9098);
+inline constexpr Rgb ochre = hex(0xc98a2a);
+inline constexpr Rgb white = hex(0xf3f1e9);
+inline constexpr Rgb violet = hex(0x7a58b0);
+inline constexpr Rgb yellow = hex(0xe6b644);
+inline constexpr Rgb black = hex(0x26221f);
+}  // namespace dye
+
 // ---- People ----------------------------------------------------------------
 
 enum class Pose { stand, walk, stride, sit, kneel, lie, ride, fall };
@@ -87,6 +100,10 @@ struct Body {
 };
 
 Body figure(cairo_t* cr, const Style& st, const Figure& f);
+// A figure standing at `at`, the starting point most scenes adjust.
+Figure person(Pt at, double h, int facing, Rgb robe);
+// A figure seated facing out in a long robe, as the enthroned are drawn.
+Figure enthroned(Pt seat, double h, Rgb robe, Wear wear);
 // The same figure's points without drawing it, to place something behind it.
 Body figure_points(const Figure& f);
 // A row of heads and shoulders from x0 to x1 on the line y: a crowd.
@@ -116,11 +133,15 @@ void serpent(cairo_t* cr, const Style& st, std::initializer_list<Pt> pts, double
 // ---- Things and places ----------------------------------------------------
 
 void throne(cairo_t* cr, const Style& st, Pt seat, double h, Rgb c, double w = 1.0);
+// An arched window or doorway from `top` (the crown of the arch) to `bottom`.
+void arch(cairo_t* cr, const Style& st, double x, double top, double bottom, double half_w, Rgb c);
 void pillar(cairo_t* cr, const Style& st, double x, double top, double bottom, double w, Rgb c);
 void tower(cairo_t* cr, const Style& st, double x, double top, double bottom, double w, Rgb c);
 // A walled town or castle on the skyline, centred on x, standing on y.
 void castle(cairo_t* cr, const Style& st, double x, double y, double s);
 void tree(cairo_t* cr, const Style& st, double x, double ground, double h, Rgb leaves, bool bare = false);
+// Still water seen from above the ground: an ellipse of water.
+void pool(cairo_t* cr, const Style& st, Pt c, double rx, double ry);
 void sea(cairo_t* cr, const Style& st, double y, double x0, double x1, double rough, double bottom = 86);
 // The ground from the left edge to the right at about `y`, with a gentle rise.
 void land(cairo_t* cr, const Style& st, double y, double rise = 0, std::optional<Rgb> c = std::nullopt);

@@ -11,14 +11,6 @@ namespace {
 
 using Scene = void (*)(cairo_t*, const Style&);
 
-const Rgb kRed = hex(0xb8343f);
-const Rgb kWhite = hex(0xf1f0ea);
-const Rgb kBlue = hex(0x3f6fc0);
-const Rgb kGrey = hex(0x8c93a6);
-const Rgb kViolet = hex(0x7a58b0);
-const Rgb kGreen = hex(0x4f8a3a);
-const Rgb kYellow = hex(0xe2b94a);
-const Rgb kBlack = hex(0x1a1c28);
 
 void lemniscate(cairo_t* cr, const Style& st, Pt at, double w) {
   lemniscate_path(cr, at.x, at.y, w, w * 0.38);
@@ -74,31 +66,24 @@ void fool(cairo_t* cr, const Style& st) {
   staff(cr, st, {20, -2}, top, 2.8);
 
   cairo_arc(cr, top.x - 2, top.y + 6, 9, 0, 2 * M_PI);
-  shape(cr, st, tone(st, kRed), 1.1);
-  Figure f;
-  f.at = {6, 58};
-  f.h = 104;
-  f.facing = 1;
+  shape(cr, st, tone(st, dye::red), 1.1);
+  Figure f = person({6, 58}, 104, 1, hex(0x3d6bb0));
   f.pose = Pose::walk;
   f.wear = Wear::cap;
-  f.robe = hex(0x3d6bb0);
   f.lean = -0.08;
   f.hand_l = Pt{8, -16};
   f.hand_r = Pt{30, 2};
   const Body b = figure(cr, st, f);
-  flower(cr, st, {b.hand_r.x + 3, b.hand_r.y - 6}, 5, kWhite);
-  beast(cr, st, {Kind::dog, {-34, 58}, 26, 1, Gait::rear, kWhite});
+  flower(cr, st, {b.hand_r.x + 3, b.hand_r.y - 6}, 5, dye::white);
+  beast(cr, st, {Kind::dog, {-34, 58}, 26, 1, Gait::rear, dye::white});
 }
 
 // 2 The Magician: the wand raised to the sky, the other hand to the earth, the
 // lemniscate over his head, the four suits on his table, roses and lilies below.
 void magician(cairo_t* cr, const Style& st) {
   lemniscate(cr, st, {0, -74}, 14);
-  Figure f;
-  f.at = {0, 62};
-  f.h = 118;
+  Figure f = person({0, 62}, 118, 0, dye::red);
   f.gown = true;
-  f.robe = kRed;
   f.hand_r = Pt{20, -62};
   f.hand_l = Pt{-26, 4};
   const Body b = figure(cr, st, f);
@@ -116,7 +101,7 @@ void magician(cairo_t* cr, const Style& st) {
   symbol(cr, st, Suit::pentacles, {-14, 23}, 13);
   symbol(cr, st, Suit::swords, {14, 22}, 22, 1.3);
   symbol(cr, st, Suit::wands, {38, 22}, 22, 1.4);
-  for (int i = 0; i < 5; ++i) flower(cr, st, {-44.0 + i * 22, 76.0 - (i % 2) * 4}, 5, i % 2 ? kWhite : kRed);
+  for (int i = 0; i < 5; ++i) flower(cr, st, {-44.0 + i * 22, 76.0 - (i % 2) * 4}, 5, i % 2 ? dye::white : dye::red);
 }
 
 // 3 The High Priestess: seated between the dark and the light pillar, the veil
@@ -127,7 +112,7 @@ void priestess(cairo_t* cr, const Style& st) {
   shape(cr, st, tone(st, hex(0x2a5a8a)), 1.0);
   for (int i = 0; i < 6; ++i) {
     cairo_arc(cr, -20 + (i % 3) * 20, -40 + (i / 3) * 26, 4, 0, 2 * M_PI);
-    shape(cr, st, tone(st, kRed, 0.9), 0.8);
+    shape(cr, st, tone(st, dye::red, 0.9), 0.8);
   }
   pillar(cr, st, -42, -56, 66, 14, hex(0x1a1e30));
   pillar(cr, st, 42, -56, 66, 14, hex(0xe8e4da));
@@ -137,27 +122,21 @@ void priestess(cairo_t* cr, const Style& st) {
   cairo_move_to(cr, -45, -28);
   cairo_curve_to(cr, -38, -28, -38, -20, -45, -20);
   cairo_curve_to(cr, -37, -20, -37, -12, -45, -12);
-  set_rgb(cr, kWhite);
+  set_rgb(cr, dye::white);
   cairo_set_line_width(cr, st.lw(1.6));
   cairo_stroke(cr);
   cairo_move_to(cr, 44, -28);
   cairo_line_to(cr, 44, -16);
   cairo_curve_to(cr, 44, -11, 38, -11, 38, -16);
-  set_rgb(cr, kBlack);
+  set_rgb(cr, dye::black);
   cairo_stroke(cr);
-  Figure f;
-  f.at = {0, 24};
-  f.h = 106;
-  f.pose = Pose::sit;
-  f.gown = true;
+  Figure f = enthroned({0, 24}, 106, dye::blue, Wear::veil);
   f.long_hair = true;
-  f.robe = kBlue;
-  f.wear = Wear::veil;
   f.hand_l = Pt{-10, 20};
   f.hand_r = Pt{12, 18};
   const Body b = figure(cr, st, f);
   rounded_rect(cr, -12, 14, 24, 10, 4);
-  shape(cr, st, kWhite, 1.0);
+  shape(cr, st, dye::white, 1.0);
   cairo_arc(cr, b.head.x, b.head.y - b.head_r * 1.6, 4.5, 0, 2 * M_PI);
   shape(cr, st, pal::silver_light, 0.8);
   moon(cr, st, {b.head.x - 9, b.head.y - b.head_r * 1.6}, 4.5, -1);
@@ -173,26 +152,21 @@ void priestess(cairo_t* cr, const Style& st) {
 // 4 The Empress: at ease on her cushions in the ripe wheat, the crown of twelve
 // stars, the heart shield with the sign of Venus, the forest and the waterfall.
 void empress(cairo_t* cr, const Style& st) {
-  tree(cr, st, -44, 30, 70, kGreen);
-  tree(cr, st, 46, 26, 64, kGreen);
+  tree(cr, st, -44, 30, 70, dye::green);
+  tree(cr, st, 46, 26, 64, dye::green);
   rounded_rect(cr, 22, -40, 8, 70, 3);
   shape(cr, st, st.water, 0.9);
   land(cr, st, 40, 2);
   rounded_rect(cr, -30, 14, 60, 26, 10);
-  shape(cr, st, tone(st, kRed, 0.8), 1.1);
-  Figure f;
-  f.at = {4, 18};
-  f.h = 100;
-  f.pose = Pose::sit;
-  f.gown = true;
+  shape(cr, st, tone(st, dye::red, 0.8), 1.1);
+  Figure f = enthroned({4, 18}, 100, dye::white, Wear::bare);
   f.long_hair = true;
-  f.robe = kWhite;
   f.hand_l = Pt{-12, 8};
   f.hand_r = Pt{30, -20};
   const Body b = figure(cr, st, f);
   for (int i = 0; i < 5; ++i) {
     cairo_arc(cr, b.lap.x - 10 + (i % 3) * 10, b.lap.y + 6 + (i / 3) * 10 - (i % 2) * 3, 2.6, 0, 2 * M_PI);
-    shape(cr, st, tone(st, kRed, 0.9), 0.6);
+    shape(cr, st, tone(st, dye::red, 0.9), 0.6);
   }
   for (int i = 0; i < 12; ++i) {
     const double a = M_PI * (1.0 + i / 11.0);
@@ -204,7 +178,7 @@ void empress(cairo_t* cr, const Style& st) {
   cairo_arc(cr, b.hand_r.x, b.hand_r.y - 12, 3.5, 0, 2 * M_PI);
   shape(cr, st, pal::gold, 0.8);
   heart_path(cr, -36, 34, 26, 26);
-  shape(cr, st, tone(st, kRed, 0.9), 1.2);
+  shape(cr, st, tone(st, dye::red, 0.9), 1.2);
   cairo_arc(cr, -36, 30, 4.5, 0, 2 * M_PI);
   cairo_move_to(cr, -36, 34.5);
   cairo_line_to(cr, -36, 43);
@@ -217,7 +191,7 @@ void empress(cairo_t* cr, const Style& st) {
     const double x = -52 + i * 13;
     staff(cr, st, {x, 84}, {x + 2, 56}, 1.2);
     leaf_path(cr, x + 2, 52, 11, 3.2, -M_PI / 2);
-    shape(cr, st, kYellow, 0.7);
+    shape(cr, st, dye::yellow, 0.7);
   }
 }
 
@@ -226,18 +200,15 @@ void empress(cairo_t* cr, const Style& st) {
 void emperor(cairo_t* cr, const Style& st) {
   mountains(cr, st, 40, {{-46, 50}, {44, 58}}, false);
   land(cr, st, 62, 0);
-  throne(cr, st, {0, 20}, 110, kGrey, 1.1);
+  throne(cr, st, {0, 20}, 110, dye::grey, 1.1);
   for (int s = -1; s <= 1; s += 2) {
     cairo_arc(cr, s * 26, -50, 7, 0, 2 * M_PI);
-    shape(cr, st, kGrey, 1.0);
+    shape(cr, st, dye::grey, 1.0);
     cairo_arc(cr, s * 26, -50, 3.5, M_PI * 0.2, M_PI * 1.7);
     line(cr, st, 1.1);
   }
-  Figure f;
-  f.at = {0, 20};
-  f.h = 104;
+  Figure f = person({0, 20}, 104, 0, dye::red);
   f.pose = Pose::sit;
-  f.robe = kRed;
   f.wear = Wear::crown;
   f.beard = true;
   f.hand_r = Pt{26, -8};
@@ -255,16 +226,10 @@ void emperor(cairo_t* cr, const Style& st) {
 // 6 The Hierophant: between grey pillars, the triple crown, a hand raised in
 // blessing, the staff of three crossbars, the crossed keys and two kneeling monks.
 void hierophant(cairo_t* cr, const Style& st) {
-  pillar(cr, st, -46, -56, 50, 12, kGrey);
-  pillar(cr, st, 46, -56, 50, 12, kGrey);
-  throne(cr, st, {0, 12}, 100, kGrey, 0.9);
-  Figure f;
-  f.at = {0, 12};
-  f.h = 100;
-  f.pose = Pose::sit;
-  f.gown = true;
-  f.robe = kRed;
-  f.wear = Wear::mitre;
+  pillar(cr, st, -46, -56, 50, 12, dye::grey);
+  pillar(cr, st, 46, -56, 50, 12, dye::grey);
+  throne(cr, st, {0, 12}, 100, dye::grey, 0.9);
+  Figure f = enthroned({0, 12}, 100, dye::red, Wear::mitre);
   f.hand_r = Pt{20, -34};
   f.hand_l = Pt{-22, -6};
   const Body b = figure(cr, st, f);
@@ -286,13 +251,9 @@ void hierophant(cairo_t* cr, const Style& st) {
     cairo_restore(cr);
   }
   for (int s = -1; s <= 1; s += 2) {
-    Figure m;
-    m.at = {s * 36.0, 82};
-    m.h = 60;
-    m.facing = -s;
+    Figure m = person({s * 36.0, 82}, 60, -s, s < 0 ? dye::red : dye::white);
     m.pose = Pose::kneel;
     m.gown = true;
-    m.robe = s < 0 ? kRed : kWhite;
     m.hand_l = Pt{s * 26.0, 50};
     m.hand_r = Pt{s * 24.0, 52};
     figure(cr, st, m);
@@ -305,25 +266,19 @@ void lovers(cairo_t* cr, const Style& st) {
   sun(cr, st, {0, -70}, 11);
   mountains(cr, st, 62, {{0, 44}}, false);
   land(cr, st, 66, 0);
-  tree(cr, st, 42, 66, 66, kGreen);
-  serpent(cr, st, {{48, 40}, {38, 30}, {48, 22}, {38, 14}}, 3, kGreen);
+  tree(cr, st, 42, 66, 66, dye::green);
+  serpent(cr, st, {{48, 40}, {38, 30}, {48, 22}, {38, 14}}, 3, dye::green);
   for (int i = 0; i < 3; i++) flame(cr, st, {-38.0 + (i - 1) * 9, 14.0 - (i % 2) * 6}, 12);
   staff(cr, st, {-40, 66}, {-40, 16}, 3.5);
-  Figure a;
-  a.at = {0, -6};
-  a.h = 64;
+  Figure a = person({0, -6}, 64, 0, dye::violet);
   a.wings = true;
-  a.wing_color = kRed;
+  a.wing_color = dye::red;
   a.gown = true;
-  a.robe = kViolet;
   a.hand_l = Pt{-16, -40};
   a.hand_r = Pt{16, -40};
   figure(cr, st, a);
   cloud(cr, st, {0, -14}, 70, 22);
-  Figure w;
-  w.at = {22, 76};
-  w.h = 84;
-  w.facing = -1;
+  Figure w = person({22, 76}, 84, -1, {0.5, 0.5, 0.5});
   w.bare_skin = true;
   w.long_hair = true;
   w.hand_l = Pt{4, -6};
@@ -345,14 +300,11 @@ void chariot(cairo_t* cr, const Style& st) {
   cairo_move_to(cr, -40, -54);
   cairo_curve_to(cr, -20, -72, 20, -72, 40, -54);
   cairo_close_path(cr);
-  shape(cr, st, tone(st, kBlue), 1.1);
+  shape(cr, st, tone(st, dye::blue), 1.1);
   stars(cr, st, {{-20, -60}, {0, -64}, {20, -60}}, 3.5);
   staff(cr, st, {-36, -54}, {-36, 16}, 2.6);
   staff(cr, st, {36, -54}, {36, 16}, 2.6);
-  Figure f;
-  f.at = {0, 44};
-  f.h = 96;
-  f.robe = kGrey;
+  Figure f = person({0, 44}, 96, 0, dye::grey);
   f.wear = Wear::crown;
   f.hand_r = Pt{22, -10};
   f.hand_l = Pt{-20, -2};
@@ -360,21 +312,21 @@ void chariot(cairo_t* cr, const Style& st) {
   staff(cr, st, {b.hand_r.x, b.hand_r.y - 22}, {b.hand_r.x, b.hand_r.y + 12}, 2.2);
   for (int s = -1; s <= 1; s += 2) moon(cr, st, {s * 12.0, -20}, 4, s);
   rounded_rect(cr, -40, 8, 80, 34, 3);
-  shape(cr, st, tone(st, kGrey), 1.3);
+  shape(cr, st, tone(st, dye::grey), 1.3);
   for (int s = -1; s <= 1; s += 2) {
     leaf_path(cr, s * 4, 22, 18, 4, s > 0 ? -0.2 : M_PI + 0.2);
     shape(cr, st, pal::gold, 0.7);
   }
   cairo_arc(cr, 0, 22, 4, 0, 2 * M_PI);
-  shape(cr, st, kRed, 0.8);
+  shape(cr, st, dye::red, 0.8);
   for (int s = -1; s <= 1; s += 2) {
     cairo_arc(cr, s * 40, 44, 11, 0, 2 * M_PI);
-    shape(cr, st, tone(st, kGrey), 1.4);
+    shape(cr, st, tone(st, dye::grey), 1.4);
     cairo_arc(cr, s * 40, 44, 3, 0, 2 * M_PI);
     shape(cr, st, pal::gold, 0.8);
   }
-  beast(cr, st, {Kind::sphinx, {-26, 80}, 44, -1, Gait::lie, kBlack});
-  beast(cr, st, {Kind::sphinx, {26, 80}, 44, 1, Gait::lie, kWhite});
+  beast(cr, st, {Kind::sphinx, {-26, 80}, 44, -1, Gait::lie, dye::black});
+  beast(cr, st, {Kind::sphinx, {26, 80}, 44, 1, Gait::lie, dye::white});
 }
 
 // 9 Strength: the woman in white, crowned with flowers, closing the red lion's
@@ -383,12 +335,8 @@ void strength(cairo_t* cr, const Style& st) {
   mountains(cr, st, 54, {{30, 30}}, false);
   land(cr, st, 62, 0);
   lemniscate(cr, st, {-30, -72}, 12);
-  Figure f;
-  f.at = {-32, 76};
-  f.h = 112;
-  f.facing = 1;
+  Figure f = person({-32, 76}, 112, 1, dye::white);
   f.gown = true;
-  f.robe = kWhite;
   f.wear = Wear::wreath;
   f.long_hair = true;
   f.lean = 0.22;
@@ -400,7 +348,7 @@ void strength(cairo_t* cr, const Style& st) {
     cairo_arc(cr, h.x, h.y, 3.8, 0, 2 * M_PI);
     shape(cr, st, st.skin, 1.0);
   }
-  for (int i = 0; i < 5; ++i) flower(cr, st, {b.chest.x + 6 + i * 7.0, b.chest.y + 14 + i * 3.0}, 3.4, kRed);
+  for (int i = 0; i < 5; ++i) flower(cr, st, {b.chest.x + 6 + i * 7.0, b.chest.y + 14 + i * 3.0}, 3.4, dye::red);
 }
 
 // 10 The Hermit: alone on the snowy peak in his grey cloak, the lantern with
@@ -409,13 +357,9 @@ void hermit(cairo_t* cr, const Style& st) {
   mountains(cr, st, 70, {{-40, 40}, {46, 52}}, true);
   polygon(cr, {{-66, 92}, {-66, 70}, {-20, 56}, {10, 50}, {40, 60}, {66, 72}, {66, 92}});
   shape(cr, st, hex(0xe6e9f2), 1.2);
-  Figure f;
-  f.at = {10, 54};
-  f.h = 118;
-  f.facing = -1;
+  Figure f = person({10, 54}, 118, -1, dye::grey);
   f.gown = true;
   f.cloak = true;
-  f.robe = kGrey;
   f.wear = Wear::hood;
   f.beard = true;
   f.lean = 0.1;
@@ -436,7 +380,7 @@ void wheel(cairo_t* cr, const Style& st) {
   cairo_arc(cr, c.x, c.y, 40, 0, 2 * M_PI);
   shape(cr, st, tone(st, hex(0xd98a3a)), 1.6);
   cairo_arc(cr, c.x, c.y, 30, 0, 2 * M_PI);
-  shape(cr, st, tone(st, kBlue), 1.2);
+  shape(cr, st, tone(st, dye::blue), 1.2);
   for (int i = 0; i < 8; ++i) {
     const double a = i * M_PI / 4;
     cairo_move_to(cr, c.x + std::cos(a) * 8, c.y + std::sin(a) * 8);
@@ -448,14 +392,10 @@ void wheel(cairo_t* cr, const Style& st) {
   line(cr, st, 1.6);
   cairo_arc(cr, c.x, c.y, 8, 0, 2 * M_PI);
   shape(cr, st, pal::gold, 1.0);
-  beast(cr, st, {Kind::sphinx, {0, -32}, 34, 1, Gait::lie, kBlue});
+  beast(cr, st, {Kind::sphinx, {0, -32}, 34, 1, Gait::lie, dye::blue});
   symbol(cr, st, Suit::swords, {-8, -52}, 22);
-  serpent(cr, st, {{-42, -22}, {-50, -4}, {-42, 14}, {-50, 34}}, 3.2, kYellow);
-  Figure j;
-  j.at = {44, 54};
-  j.h = 50;
-  j.facing = -1;
-  j.robe = kRed;
+  serpent(cr, st, {{-42, -22}, {-50, -4}, {-42, 14}, {-50, 34}}, 3.2, dye::yellow);
+  Figure j = person({44, 54}, 50, -1, dye::red);
   j.angle = -0.4;
   j.hand_l = Pt{30, 24};
   figure(cr, st, j);
@@ -468,19 +408,13 @@ void wheel(cairo_t* cr, const Style& st) {
 // 12 Justice: crowned on her stone throne between the pillars and the purple
 // veil, the upright sword and the scales, the red robe, the white foot.
 void justice(cairo_t* cr, const Style& st) {
-  pillar(cr, st, -46, -56, 56, 12, kGrey);
-  pillar(cr, st, 46, -56, 56, 12, kGrey);
+  pillar(cr, st, -46, -56, 56, 12, dye::grey);
+  pillar(cr, st, 46, -56, 56, 12, dye::grey);
   rounded_rect(cr, -38, -56, 76, 108, 2);
-  shape(cr, st, tone(st, kViolet), 1.0);
-  throne(cr, st, {0, 16}, 100, kGrey);
-  Figure f;
-  f.at = {0, 16};
-  f.h = 102;
-  f.pose = Pose::sit;
-  f.gown = true;
+  shape(cr, st, tone(st, dye::violet), 1.0);
+  throne(cr, st, {0, 16}, 100, dye::grey);
+  Figure f = enthroned({0, 16}, 102, dye::red, Wear::crown);
   f.long_hair = true;
-  f.robe = kRed;
-  f.wear = Wear::crown;
   f.hand_r = Pt{24, -10};
   f.hand_l = Pt{-22, -4};
   const Body b = figure(cr, st, f);
@@ -489,8 +423,8 @@ void justice(cairo_t* cr, const Style& st) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, 8, 44, 4, M_PI, 2 * M_PI);
   cairo_close_path(cr);
-  shape(cr, st, kWhite, 0.8);
-  land(cr, st, 70, 0, tone(st, kGrey, 0.5));
+  shape(cr, st, dye::white, 0.8);
+  land(cr, st, 70, 0, tone(st, dye::grey, 0.5));
 }
 
 // 13 The Hanged Man: hung by one foot from the living tau cross, the free leg
@@ -502,16 +436,13 @@ void hanged(cairo_t* cr, const Style& st) {
   staff(cr, st, {-40, -62}, {40, -62}, 8);
   for (int i = 0; i < 6; ++i) {
     leaf_path(cr, -30 + i * 12, -66, 8, 3, -M_PI / 2 + (i % 2 ? 0.6 : -0.6));
-    shape(cr, st, tone(st, kGreen, 0.9), 0.6);
+    shape(cr, st, tone(st, dye::green, 0.9), 0.6);
   }
   cairo_move_to(cr, 0, -58);
   cairo_line_to(cr, 0, -50);
   line(cr, st, 1.6);
-  Figure f;
-  f.at = {0, -50};
-  f.h = 112;
+  Figure f = person({0, -50}, 112, 0, dye::blue);
   f.angle = M_PI;
-  f.robe = kBlue;
   f.wear = Wear::halo;
   // Turned upside down, the figure's left is the card's right.
   f.hand_l = Pt{9, 0};
@@ -535,54 +466,35 @@ void death(cairo_t* cr, const Style& st) {
   cairo_set_line_width(cr, st.lw(4));
   cairo_stroke(cr);
   land(cr, st, 56, -2);
-  const Pt seat = beast(cr, st, {Kind::horse, {16, 74}, 64, -1, Gait::walk, kWhite});
-  Figure r;
-  r.at = seat;
-  r.h = 70;
-  r.facing = -1;
+  const Pt seat = beast(cr, st, {Kind::horse, {16, 74}, 64, -1, Gait::walk, dye::white});
+  Figure r = person(seat, 70, -1, dye::black);
   r.pose = Pose::ride;
-  r.robe = kBlack;
   r.wear = Wear::helmet;
   r.hand_r = Pt{seat.x + 18, seat.y - 34};
   r.hand_l = Pt{seat.x - 16, seat.y - 2};
   const Body b = figure(cr, st, r);
   for (int s = -1; s <= 1; s += 2) {
     cairo_arc(cr, b.head.x + s * 1.8, b.head.y + 0.5, 1.4, 0, 2 * M_PI);
-    set_rgb(cr, kBlack);
+    set_rgb(cr, dye::black);
     cairo_fill(cr);
   }
-  banner(cr, st, {b.hand_r.x, b.hand_r.y - 30}, 70, 26, kBlack, 1);
-  flower(cr, st, {b.hand_r.x + 12, b.hand_r.y - 20}, 5, kWhite);
-  Figure k;
-  k.at = {-44, 84};
-  k.h = 60;
+  banner(cr, st, {b.hand_r.x, b.hand_r.y - 30}, 70, 26, dye::black, 1);
+  flower(cr, st, {b.hand_r.x + 12, b.hand_r.y - 20}, 5, dye::white);
+  Figure k = person({-44, 84}, 60, 0, hex(0xc9a24a));
   k.angle = -M_PI / 2;
-  k.robe = hex(0xc9a24a);
   k.wear = Wear::crown;
   figure(cr, st, k);
-  Figure bishop;
-  bishop.at = {-22, 80};
-  bishop.h = 56;
-  bishop.facing = 1;
+  Figure bishop = person({-22, 80}, 56, 1, dye::white);
   bishop.pose = Pose::kneel;
   bishop.wear = Wear::mitre;
-  bishop.robe = kWhite;
   bishop.gown = true;
   figure(cr, st, bishop);
-  Figure m;
-  m.at = {-50, 78};
-  m.h = 48;
-  m.facing = 1;
+  Figure m = person({-50, 78}, 48, 1, hex(0xe8b0c0));
   m.pose = Pose::kneel;
   m.gown = true;
-  m.robe = hex(0xe8b0c0);
   m.wear = Wear::wreath;
   figure(cr, st, m);
-  Figure child;
-  child.at = {-6, 84};
-  child.h = 34;
-  child.facing = 1;
-  child.robe = kYellow;
+  Figure child = person({-6, 84}, 34, 1, dye::yellow);
   child.hand_r = Pt{2, 64};
   figure(cr, st, child);
 }
@@ -600,19 +512,11 @@ void temperance(cairo_t* cr, const Style& st) {
   set_rgb(cr, pal::gold_light, 0.7);
   cairo_set_line_width(cr, st.lw(2));
   cairo_stroke(cr);
-  cairo_save(cr);
-  cairo_translate(cr, -26, 74);
-  cairo_scale(cr, 1, 0.3);
-  cairo_arc(cr, 0, 0, 34, 0, 2 * M_PI);
-  cairo_restore(cr);
-  shape(cr, st, st.water, 1.1);
-  Figure f;
-  f.at = {-4, 74};
-  f.h = 130;
+  pool(cr, st, {-26, 74}, 34, 10);
+  Figure f = person({-4, 74}, 130, 0, dye::white);
   f.gown = true;
   f.wings = true;
-  f.wing_color = kRed;
-  f.robe = kWhite;
+  f.wing_color = dye::red;
   f.wear = Wear::halo;
   f.hand_l = Pt{-26, -14};
   f.hand_r = Pt{22, 10};
@@ -630,7 +534,7 @@ void temperance(cairo_t* cr, const Style& st) {
   cairo_stroke(cr);
   for (int i = 0; i < 2; ++i) {
     staff(cr, st, {-54.0 + i * 10, 80}, {-54.0 + i * 10, 58}, 1.2);
-    flower(cr, st, {-54.0 + i * 10, 56}, 5, kViolet);
+    flower(cr, st, {-54.0 + i * 10, 56}, 5, dye::violet);
   }
 }
 
@@ -653,12 +557,9 @@ void devil(cairo_t* cr, const Style& st) {
     shape(cr, st, tone(st, hex(0x4a2a48)), 1.2);
   }
   rounded_rect(cr, -22, 22, 44, 26, 2);
-  shape(cr, st, tone(st, kGrey), 1.2);
-  Figure f;
-  f.at = {0, 20};
-  f.h = 96;
+  shape(cr, st, tone(st, dye::grey), 1.2);
+  Figure f = person({0, 20}, 96, 0, hex(0x6a4a3a));
   f.pose = Pose::sit;
-  f.robe = hex(0x6a4a3a);
   f.wear = Wear::horns;
   f.hand_r = Pt{24, -52};
   f.hand_l = Pt{-24, 4};
@@ -678,17 +579,14 @@ void devil(cairo_t* cr, const Style& st) {
   cairo_set_line_width(cr, st.lw(1.4));
   cairo_stroke(cr);
   for (int s = -1; s <= 1; s += 2) {
-    Figure c;
-    c.at = {s * 34.0, 84};
-    c.h = 64;
-    c.facing = -s;
+    Figure c = person({s * 34.0, 84}, 64, -s, {0.5, 0.5, 0.5});
     c.bare_skin = true;
     c.wear = Wear::horns;
     const Body cb = figure(cr, st, c);
     tube(cr, st, {{s * 30.0, 56}, {s * 24.0, 58}, {s * 22.0, 50}}, 1.8, st.skin, 0.8);
     chain(cr, st, {s * 10.0, 36}, {cb.head.x, cb.head.y + 6}, 3);
   }
-  land(cr, st, 84, 0, tone(st, kBlack, 0.6));
+  land(cr, st, 84, 0, tone(st, dye::black, 0.6));
 }
 
 // 17 The Tower: on its rocky peak, struck by lightning, the crown knocked
@@ -706,20 +604,14 @@ void tower_card(cairo_t* cr, const Style& st) {
   glow(cr, -20, -60, 34, pal::white, 0.5);
   polygon(cr, {{-52, -88}, {-38, -88}, {-30, -70}, {-20, -72}, {-6, -44}, {-28, -62}, {-36, -58}, {-46, -80}});
   shape(cr, st, hex(0xfff1b8), 0.9);
-  Figure a;
-  a.at = {-36, -8};
-  a.h = 56;
+  Figure a = person({-36, -8}, 56, 0, dye::red);
   a.angle = 2.5;
-  a.robe = kRed;
   a.wear = Wear::crown;
   a.hand_l = Pt{-54, 12};
   a.hand_r = Pt{-30, 24};
   figure(cr, st, a);
-  Figure c;
-  c.at = {36, 8};
-  c.h = 56;
+  Figure c = person({36, 8}, 56, 0, dye::blue);
   c.angle = -2.3;
-  c.robe = kBlue;
   c.hand_l = Pt{30, 40};
   c.hand_r = Pt{54, 28};
   figure(cr, st, c);
@@ -744,19 +636,11 @@ void star_card(cairo_t* cr, const Style& st) {
   }
   shape(cr, st, pal::gold_light, 0.6);
   mountains(cr, st, 40, {{-30, 20}}, false);
-  tree(cr, st, -46, 44, 50, kGreen);
-  bird(cr, st, {-46, 6}, 12, true, 1, kRed);
+  tree(cr, st, -46, 44, 50, dye::green);
+  bird(cr, st, {-46, 6}, 12, true, 1, dye::red);
   land(cr, st, 44, 0);
-  cairo_save(cr);
-  cairo_translate(cr, 30, 70);
-  cairo_scale(cr, 1, 0.34);
-  cairo_arc(cr, 0, 0, 38, 0, 2 * M_PI);
-  cairo_restore(cr);
-  shape(cr, st, st.water, 1.1);
-  Figure f;
-  f.at = {-6, 72};
-  f.h = 112;
-  f.facing = 1;
+  pool(cr, st, {30, 70}, 38, 13);
+  Figure f = person({-6, 72}, 112, 1, {0.5, 0.5, 0.5});
   f.pose = Pose::kneel;
   f.bare_skin = true;
   f.long_hair = true;
@@ -798,23 +682,18 @@ void moon_card(cairo_t* cr, const Style& st) {
   set_rgb(cr, pal::gold_light, 0.8);
   cairo_set_line_width(cr, st.lw(2));
   cairo_stroke(cr);
-  beast(cr, st, {Kind::dog, {-32, 60}, 34, 1, Gait::howl, kWhite});
-  beast(cr, st, {Kind::wolf, {32, 60}, 36, -1, Gait::howl, kGrey});
-  cairo_save(cr);
-  cairo_translate(cr, 0, 78);
-  cairo_scale(cr, 1, 0.3);
-  cairo_arc(cr, 0, 0, 46, 0, 2 * M_PI);
-  cairo_restore(cr);
-  shape(cr, st, st.water, 1.1);
+  beast(cr, st, {Kind::dog, {-32, 60}, 34, 1, Gait::howl, dye::white});
+  beast(cr, st, {Kind::wolf, {32, 60}, 36, -1, Gait::howl, dye::grey});
+  pool(cr, st, {0, 78}, 46, 14);
 
   cairo_save(cr);
   cairo_translate(cr, 0, 72);
   cairo_scale(cr, 0.6, 1);
   cairo_arc(cr, 0, 0, 7, 0, 2 * M_PI);
   cairo_restore(cr);
-  shape(cr, st, tone(st, kRed, 0.9), 1.0);
+  shape(cr, st, tone(st, dye::red, 0.9), 1.0);
   for (int s = -1; s <= 1; s += 2) {
-    tube(cr, st, {{s * 3.0, 68}, {s * 7.0, 62}, {s * 5.0, 58}}, 2.2, tone(st, kRed, 0.9), 0.8);
+    tube(cr, st, {{s * 3.0, 68}, {s * 7.0, 62}, {s * 5.0, 58}}, 2.2, tone(st, dye::red, 0.9), 0.8);
   }
 }
 
@@ -834,21 +713,18 @@ void sun_card(cairo_t* cr, const Style& st) {
   for (int i = 0; i < 4; ++i) {
     const double x = -45 + i * 30;
     staff(cr, st, {x, 8}, {x, -6}, 1.4);
-    flower(cr, st, {x, -8}, 6, kYellow);
+    flower(cr, st, {x, -8}, 6, dye::yellow);
   }
   land(cr, st, 70, 0);
-  const Pt seat = beast(cr, st, {Kind::horse, {0, 80}, 70, 1, Gait::walk, kWhite});
-  Figure c;
-  c.at = seat;
-  c.h = 60;
-  c.facing = 1;
+  const Pt seat = beast(cr, st, {Kind::horse, {0, 80}, 70, 1, Gait::walk, dye::white});
+  Figure c = person(seat, 60, 1, {0.5, 0.5, 0.5});
   c.pose = Pose::ride;
   c.bare_skin = true;
   c.wear = Wear::wreath;
   c.hand_l = Pt{seat.x - 16, seat.y - 30};
   c.hand_r = Pt{seat.x + 16, seat.y - 18};
   const Body b = figure(cr, st, c);
-  banner(cr, st, {b.hand_l.x, b.hand_l.y - 12}, 42, 30, kRed, -1);
+  banner(cr, st, {b.hand_l.x, b.hand_l.y - 12}, 42, 30, dye::red, -1);
 }
 
 // 21 Judgement: the angel in the clouds with the trumpet and its banner of the
@@ -857,12 +733,9 @@ void sun_card(cairo_t* cr, const Style& st) {
 void judgement(cairo_t* cr, const Style& st) {
   mountains(cr, st, 40, {{-40, 30}, {40, 34}}, true);
   sea(cr, st, 46, -66, 66, 2, 92);
-  Figure a;
-  a.at = {-6, -16};
-  a.h = 74;
+  Figure a = person({-6, -16}, 74, 0, dye::blue);
   a.wings = true;
   a.gown = true;
-  a.robe = kBlue;
   a.wear = Wear::halo;
   a.hand_l = Pt{6, -42};
   a.hand_r = Pt{18, -38};
@@ -871,17 +744,17 @@ void judgement(cairo_t* cr, const Style& st) {
   polygon(cr, {{0, -44}, {40, -22}, {44, -28}, {44, -10}, {38, -16}, {0, -40}});
   shape(cr, st, pal::gold, 1.0);
   rounded_rect(cr, 16, -30, 16, 14, 1);
-  shape(cr, st, kWhite, 0.9);
+  shape(cr, st, dye::white, 0.9);
   cairo_move_to(cr, 24, -29);
   cairo_line_to(cr, 24, -17);
   cairo_move_to(cr, 17, -23);
   cairo_line_to(cr, 31, -23);
-  set_rgb(cr, kRed);
+  set_rgb(cr, dye::red);
   cairo_set_line_width(cr, st.lw(2));
   cairo_stroke(cr);
   for (int i = 0; i < 3; ++i) {
     const double x = -36 + i * 36;
-    Figure f;
+    Figure f = person({0, 0}, 80, 0, {0.5, 0.5, 0.5});
     // A man, a child and a woman.
     f.at = {x, 70};
     f.h = i == 1 ? 40 : 56;
@@ -905,16 +778,13 @@ void world(cairo_t* cr, const Style& st) {
     leaf_path(cr, std::cos(t) * 56, std::sin(t) * 60, 12, 4, t + M_PI / 2 + 0.6);
   }
   cairo_restore(cr);
-  shape(cr, st, tone(st, kGreen, 0.9), 0.8);
+  shape(cr, st, tone(st, dye::green, 0.9), 0.8);
   for (int s = -1; s <= 1; s += 2) {
     lemniscate_path(cr, 0, s * 60, 9, 4);
-    shape(cr, st, kRed, 0.9);
+    shape(cr, st, dye::red, 0.9);
   }
-  Figure f;
-  f.at = {2, 42};
-  f.h = 92;
+  Figure f = person({2, 42}, 92, 1, {0.5, 0.5, 0.5});
   f.pose = Pose::walk;
-  f.facing = 1;
   f.bare_skin = true;
   f.long_hair = true;
   f.hand_l = Pt{-18, -24};
@@ -922,7 +792,7 @@ void world(cairo_t* cr, const Style& st) {
   const Body b = figure(cr, st, f);
   cairo_move_to(cr, b.chest.x - 10, b.chest.y - 8);
   cairo_curve_to(cr, b.chest.x + 14, b.chest.y + 6, b.chest.x - 14, b.chest.y + 26, b.chest.x + 12, b.chest.y + 44);
-  set_rgb(cr, tone(st, kViolet, 0.95));
+  set_rgb(cr, tone(st, dye::violet, 0.95));
   cairo_set_line_width(cr, st.lw(5));
   cairo_stroke(cr);
   staff(cr, st, {b.hand_l.x, b.hand_l.y - 12}, {b.hand_l.x, b.hand_l.y + 12}, 2.4);

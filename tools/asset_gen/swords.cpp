@@ -2,34 +2,21 @@
 // swords as its number.
 #include <cmath>
 
-#include "cards.h"
-#include "figures.h"
+#include "scenes.h"
 
 namespace art {
 
 namespace {
 
 const Suit S = Suit::swords;
-const Rgb kRed = hex(0xa3283a);
-const Rgb kBlue = hex(0x2f5a9a);
-const Rgb kGrey = hex(0x8c8478);
-const Rgb kWhite = hex(0xf4f1e8);
-const Rgb kOchre = hex(0xc98a2a);
-
-Figure person(Pt at, double h, int facing, Rgb robe) {
-  Figure f;
-  f.at = at;
-  f.h = h;
-  f.facing = facing;
-  f.robe = robe;
-  return f;
-}
 
 void upright(cairo_t* cr, const Style& st, double x, double ground, double h) {
   rod(cr, st, S, {x, ground}, {x, ground - h});
 }
 
-void scene(cairo_t* cr, const Style& st, int rank) {
+}  // namespace
+
+void swords_scene(cairo_t* cr, const Style& st, int rank) {
   switch (rank) {
     case 1: {  // A hand grips the upright sword crowned with a wreath, high above jagged mountains.
       mountains(cr, st, 86, {{-40, 36}, {-8, 28}, {30, 40}}, true);
@@ -46,7 +33,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       moon(cr, st, {44, -60}, 8, 1);
       rounded_rect(cr, -20, 52, 40, 14, 2);
       shape(cr, st, st.stone, 1.1);
-      Figure f = person({0, 52}, 100, 0, kWhite);
+      Figure f = person({0, 52}, 100, 0, dye::white);
       f.pose = Pose::sit;
       f.gown = true;
       f.blindfold = true;
@@ -62,25 +49,20 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       cloud(cr, st, {30, -60}, 50, 18, 1);
       rainfall(cr, st, -60, -52, 60, 84, 36);
       heart_path(cr, 0, 16, 76, 70);
-      shape(cr, st, tone(st, kRed, 0.95), 1.4);
+      shape(cr, st, tone(st, dye::red, 0.95), 1.4);
       rod(cr, st, S, {0, 78}, {0, -44});
       rod(cr, st, S, {-44, 66}, {26, -36});
       rod(cr, st, S, {44, 66}, {-26, -36});
       break;
     }
     case 4: {  // A knight lies in effigy on his tomb, hands joined, three swords above and one along the stone.
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, 0, -52, 20, M_PI, 2 * M_PI);
-      cairo_line_to(cr, 20, -20);
-      cairo_line_to(cr, -20, -20);
-      cairo_close_path(cr);
-      shape(cr, st, hex(0xc4d6e6), 1.1);
+      arch(cr, st, 0, -72, -20, 20, hex(0xc4d6e6));
       rod(cr, st, S, {-34, -10}, {-34, -82});
       rod(cr, st, S, {0, -4}, {0, -76});
       rod(cr, st, S, {34, -10}, {34, -82});
       rounded_rect(cr, -58, 40, 116, 40, 2);
       shape(cr, st, st.stone, 1.2);
-      Figure k = person({44, 30}, 100, 0, kGrey);
+      Figure k = person({44, 30}, 100, 0, dye::grey);
       k.angle = -M_PI / 2;
       k.wear = Wear::helmet;
       k.hand_l = Pt{-6, 12};
@@ -94,13 +76,13 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       cloud(cr, st, {-20, -70}, 60, 14, 1);
       land(cr, st, 50, -4);
       for (int i = 0; i < 2; ++i) {
-        Figure f = person({30.0 + i * 20, 58 - i * 4.0}, 52 - i * 6, 1, i ? kGrey : kBlue);
+        Figure f = person({30.0 + i * 20, 58 - i * 4.0}, 52 - i * 6, 1, i ? dye::grey : dye::blue);
         f.lean = 0.3;
         figure(cr, st, f);
       }
       rod(cr, st, S, {-4, 84}, {36, 74});
       rod(cr, st, S, {6, 88}, {46, 86});
-      Figure m = person({-22, 86}, 116, 1, kRed);
+      Figure m = person({-22, 86}, 116, 1, dye::red);
       m.hand_l = Pt{-30, 8};
       m.hand_r = Pt{-8, 8};
       const Body b = figure(cr, st, m);
@@ -113,17 +95,17 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       land(cr, st, -6, 0, st.far);
       sea(cr, st, 0, -66, 66, 3, 92);
       for (int i = 0; i < 6; ++i) rod(cr, st, S, {-36.0 + i * 10, 56}, {-36.0 + i * 10, -10});
-      Figure p = person({-8, 54}, 60, 0, kBlue);
+      Figure p = person({-8, 54}, 60, 0, dye::blue);
       p.cloak = true;
       p.wear = Wear::hood;
       p.pose = Pose::sit;
       p.gown = true;
       figure(cr, st, p);
-      Figure c = person({10, 54}, 40, 0, kOchre);
+      Figure c = person({10, 54}, 40, 0, dye::ochre);
       c.pose = Pose::sit;
       figure(cr, st, c);
       boat(cr, st, {0, 70}, 100, false);
-      Figure f = person({40, 58}, 92, -1, kRed);
+      Figure f = person({40, 58}, 92, -1, dye::red);
       f.hand_l = Pt{30, -14};
       f.hand_r = Pt{36, 0};
       const Body fb = figure(cr, st, f);
@@ -134,11 +116,11 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       land(cr, st, 74, 0);
       for (int i = 0; i < 3; ++i) {
         polygon(cr, {{-60.0 + i * 24, 30}, {-48.0 + i * 24, 6}, {-36.0 + i * 24, 30}});
-        shape(cr, st, i % 2 ? kRed : kOchre, 1.0);
+        shape(cr, st, i % 2 ? dye::red : dye::ochre, 1.0);
       }
       rod(cr, st, S, {-50, 86}, {-50, 20});
       rod(cr, st, S, {-34, 86}, {-34, 22});
-      Figure f = person({16, 84}, 112, -1, kRed);
+      Figure f = person({16, 84}, 112, -1, dye::red);
       f.pose = Pose::stride;
       f.facing = 1;
       f.wear = Wear::cap;
@@ -156,7 +138,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       castle(cr, st, 38, 30, 0.9);
       land(cr, st, 76, 0);
       for (int i = 0; i < 4; ++i) upright(cr, st, -56.0 + i * 10, 80 - i * 2.0, 70);
-      Figure f = person({6, 84}, 116, 0, kRed);
+      Figure f = person({6, 84}, 116, 0, dye::red);
       f.gown = true;
       f.blindfold = true;
       f.hand_l = Pt{-4, 10};
@@ -179,7 +161,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       for (int i = 0; i < 9; ++i) rod(cr, st, S, {-56, -70 + i * 11.0}, {56, -70 + i * 11.0});
       rounded_rect(cr, -58, 52, 116, 14, 2);
       shape(cr, st, tone(st, hex(0x9a6433), 0.85), 1.1);
-      Figure f = person({-10, 52}, 92, 1, kWhite);
+      Figure f = person({-10, 52}, 92, 1, dye::white);
       f.pose = Pose::sit;
       f.lean = 0.3;
       f.hand_l = Pt{-2, 4};
@@ -191,7 +173,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
         shape(cr, st, st.skin, 1.0);
       }
       rounded_rect(cr, -20, 44, 78, 12, 4);
-      shape(cr, st, tone(st, kBlue, 0.7), 1.1);
+      shape(cr, st, tone(st, dye::blue, 0.7), 1.1);
       break;
     }
     default: {  // A man lies face down, ten swords in his back, under a black sky; a golden dawn on still water.
@@ -201,7 +183,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       sun(cr, st, {30, 24}, 12);
       sea(cr, st, 24, -66, 66, 0.5, 44);
       land(cr, st, 50, 0);
-      Figure f = person({48, 62}, 100, 0, kRed);
+      Figure f = person({48, 62}, 100, 0, dye::red);
       f.angle = -M_PI / 2;
       f.cloak = true;
       figure(cr, st, f);
@@ -212,15 +194,6 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       break;
     }
   }
-}
-
-}  // namespace
-
-void draw_swords_scene(cairo_t* cr, int rank, const Pen& pen) {
-  cairo_save(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  scene(cr, parchment_style(pen), rank);
-  cairo_restore(cr);
 }
 
 }  // namespace art

@@ -2,41 +2,29 @@
 // staffs as its number, held or planted as the scene has them.
 #include <cmath>
 
-#include "cards.h"
-#include "figures.h"
+#include "scenes.h"
 
 namespace art {
 
 namespace {
 
 const Suit W = Suit::wands;
-const Rgb kGreen = hex(0x5f9a48);
-const Rgb kRed = hex(0xa3283a);
-const Rgb kBlue = hex(0x2f5a9a);
-const Rgb kOchre = hex(0xc98a2a);
 
 void garland(cairo_t* cr, const Style& st, Pt a, Pt b) {
   cairo_move_to(cr, a.x, a.y);
   cairo_curve_to(cr, a.x + (b.x - a.x) * 0.3, a.y + 12, a.x + (b.x - a.x) * 0.7, b.y + 12, b.x, b.y);
-  set_rgb(cr, tone(st, kGreen, 0.9));
+  set_rgb(cr, tone(st, dye::green, 0.9));
   cairo_set_line_width(cr, st.lw(3.2));
   cairo_stroke(cr);
   for (int i = 1; i < 4; ++i) {
     const double t = i / 4.0;
-    flower(cr, st, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t + 9 * std::sin(t * M_PI)}, 3, kRed);
+    flower(cr, st, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t + 9 * std::sin(t * M_PI)}, 3, dye::red);
   }
 }
 
-Figure person(Pt at, double h, int facing, Rgb robe) {
-  Figure f;
-  f.at = at;
-  f.h = h;
-  f.facing = facing;
-  f.robe = robe;
-  return f;
-}
+}  // namespace
 
-void scene(cairo_t* cr, const Style& st, int rank) {
+void wands_scene(cairo_t* cr, const Style& st, int rank) {
   switch (rank) {
     case 1: {  // A hand from a cloud grips a staff putting out green leaves; a castle on the hill.
       land(cr, st, 64, 4);
@@ -49,16 +37,16 @@ void scene(cairo_t* cr, const Style& st, int rank) {
     }
     case 2: {  // On his battlements a man holds a small globe, one staff in his grip, one on the wall.
       sea(cr, st, 36, -66, 66, 2, 60);
-      land(cr, st, 52, 4, tone(st, kGreen, 0.5));
+      land(cr, st, 52, 4, tone(st, dye::green, 0.5));
       rod(cr, st, W, {-40, 78}, {-40, -50});
-      Figure f = person({8, 62}, 110, -1, kRed);
+      Figure f = person({8, 62}, 110, -1, dye::red);
       f.hand_l = Pt{-12, 8};
       f.hand_r = Pt{34, -10};
       f.wear = Wear::cap;
       const Body b = figure(cr, st, f);
       rod(cr, st, W, {b.hand_r.x, 76}, {b.hand_r.x + 2, -56});
       cairo_arc(cr, b.hand_l.x - 4, b.hand_l.y - 6, 7, 0, 2 * M_PI);
-      shape(cr, st, tone(st, kBlue, 0.8), 1.0);
+      shape(cr, st, tone(st, dye::blue, 0.8), 1.0);
       rounded_rect(cr, -66, 54, 132, 40, 1);
       shape(cr, st, st.stone, 1.2);
       for (int i = 0; i < 6; ++i) {
@@ -77,7 +65,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       shape(cr, st, st.land, 1.2);
       rod(cr, st, W, {-44, 70}, {-44, -40});
       rod(cr, st, W, {40, 74}, {40, -36});
-      Figure f = person({0, 72}, 110, 0, kRed);
+      Figure f = person({0, 72}, 110, 0, dye::red);
       f.cloak = true;
       f.hand_r = Pt{14, 0};
       const Body b = figure(cr, st, f);
@@ -88,14 +76,14 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       land(cr, st, 40, 0);
       castle(cr, st, 0, 40, 1.2);
       for (int i = 0; i < 2; ++i) {
-        Figure f = person({-18.0 + i * 36, 62}, 62, 0, i ? kBlue : kRed);
+        Figure f = person({-18.0 + i * 36, 62}, 62, 0, i ? dye::blue : dye::red);
         f.gown = i == 0;
         f.long_hair = i == 0;
         f.hand_l = Pt{-30.0 + i * 36, 20};
         f.hand_r = Pt{-6.0 + i * 36, 20};
         const Body b = figure(cr, st, f);
-        flower(cr, st, b.hand_l, 4, kRed);
-        flower(cr, st, b.hand_r, 4, kOchre);
+        flower(cr, st, b.hand_l, 4, dye::red);
+        flower(cr, st, b.hand_r, 4, dye::ochre);
       }
       for (int i = 0; i < 4; ++i) {
         const double x = i < 2 ? -44.0 + i * 88 : -30.0 + (i - 2) * 60;
@@ -107,7 +95,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
     }
     case 5: {  // Five young men swing staffs at one another.
       land(cr, st, 72, 0);
-      const Rgb robes[5] = {kRed, kBlue, kOchre, kGreen, hex(0x7a58b0)};
+      const Rgb robes[5] = {dye::red, dye::blue, dye::ochre, dye::green, hex(0x7a58b0)};
       const double xs[5] = {-40, -14, 14, 40, 0};
       const double ys[5] = {62, 58, 58, 62, 82};
       for (int i = 0; i < 5; ++i) {
@@ -130,7 +118,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
         rod(cr, st, W, {x, 86}, {x + (i - 2) * 3.0, -24});
       }
       const Pt seat = beast(cr, st, {Kind::horse, {4, 76}, 66, 1, Gait::walk, hex(0xf0ece2)});
-      Figure r = person(seat, 70, 1, kRed);
+      Figure r = person(seat, 70, 1, dye::red);
       r.pose = Pose::ride;
       r.wear = Wear::wreath;
       r.hand_r = Pt{seat.x + 16, seat.y - 40};
@@ -138,7 +126,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       const Body b = figure(cr, st, r);
       rod(cr, st, W, {b.hand_r.x, b.hand_r.y + 20}, {b.hand_r.x + 4, b.hand_r.y - 60});
       wreath(cr, st, {b.hand_r.x + 3.5, b.hand_r.y - 52}, 6, 0.8);
-      crowd(cr, st, -64, 64, 84, 26, 7, kBlue);
+      crowd(cr, st, -64, 64, 84, 26, 7, dye::blue);
       break;
     }
     case 7: {  // On a ridge one man fends off six staffs thrusting up from below.
@@ -148,7 +136,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
         const double x = -54.0 + i * 21;
         rod(cr, st, W, {x, 94}, {x * 0.55 + 4, 10});
       }
-      Figure f = person({-4, 34}, 104, 1, kGreen);
+      Figure f = person({-4, 34}, 104, 1, dye::green);
       f.pose = Pose::stride;
       f.hand_l = Pt{0, -38};
       f.hand_r = Pt{22, -40};
@@ -157,7 +145,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       break;
     }
     case 8: {  // Eight staffs fly through clear air over open country.
-      land(cr, st, 62, 4, tone(st, kGreen, 0.5));
+      land(cr, st, 62, 4, tone(st, dye::green, 0.5));
       cairo_move_to(cr, -66, 74);
       cairo_curve_to(cr, -20, 70, 20, 80, 66, 72);
       set_rgb(cr, st.water);
@@ -177,7 +165,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
         const double x = -54.0 + i * 15.4;
         rod(cr, st, W, {x, 74}, {x, -56});
       }
-      Figure f = person({0, 80}, 118, -1, kRed);
+      Figure f = person({0, 80}, 118, -1, dye::red);
       f.wear = Wear::bandage;
       f.hand_l = Pt{-20, -8};
       f.hand_r = Pt{-14, 2};
@@ -188,7 +176,7 @@ void scene(cairo_t* cr, const Style& st, int rank) {
     default: {  // Bent under ten heavy staffs, a man trudges towards a far town.
       land(cr, st, 70, 0);
       castle(cr, st, 44, 52, 0.8);
-      Figure f = person({-24, 82}, 106, 1, kOchre);
+      Figure f = person({-24, 82}, 106, 1, dye::ochre);
       f.pose = Pose::walk;
       f.lean = 0.3;
       f.hand_l = Pt{0, 0};
@@ -206,15 +194,6 @@ void scene(cairo_t* cr, const Style& st, int rank) {
       break;
     }
   }
-}
-
-}  // namespace
-
-void draw_wands_scene(cairo_t* cr, int rank, const Pen& pen) {
-  cairo_save(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  scene(cr, parchment_style(pen), rank);
-  cairo_restore(cr);
 }
 
 }  // namespace art
