@@ -177,11 +177,21 @@ void swords_court(cairo_t* cr, const Style& st, int rank) {
       symbol(cr, st, Suit::swords, {b.hand_r.x + 8, b.hand_r.y - 24}, 62, 0.35);
       break;
     }
-    case 13: {  // High above the clouds, the queen holds her blade upright, one hand raised.
-      const Body b = queen_or_king(cr, st, Suit::swords, false, {-24, -30}, {24, -4}, dye::grey);
-      symbol(cr, st, Suit::swords, {b.hand_r.x, b.hand_r.y - 22}, 74);
+    case 13: {  // High above the clouds, seen in profile among butterflies, she holds her blade upright, a hand held out.
+      throne(cr, st, {-14, 22}, 112, dye::grey);
+      butterfly(cr, st, {-14, -52}, 5);
+      Figure f = person({-12, 22}, 108, 1, suit_color(Suit::swords));
+      f.pose = Pose::sit;
+      f.gown = true;
+      f.long_hair = true;
+      f.wear = Wear::crown;
+      f.hand_l = Pt{12, 0};
+      f.hand_r = Pt{32, -26};
+      const Body b = figure(cr, st, f);
+      symbol(cr, st, Suit::swords, {b.hand_l.x, b.hand_l.y - 24}, 74);
       cloud(cr, st, {-30, 72}, 50, 20);
       cloud(cr, st, {30, 78}, 50, 20);
+      butterfly(cr, st, {40, -40}, 4);
       break;
     }
     default: {  // The king faces out, blade slightly tilted; butterflies and moons on his throne.

@@ -87,7 +87,7 @@ void magician(cairo_t* cr, const Style& st) {
   f.hand_r = Pt{20, -62};
   f.hand_l = Pt{-26, 4};
   const Body b = figure(cr, st, f);
-  symbol(cr, st, Suit::wands, {b.hand_r.x + 1, b.hand_r.y - 4}, 30, 0.1);
+  symbol(cr, st, Suit::wands, {b.hand_r.x + 1, b.hand_r.y - 6}, 40, 0.1);
   cairo_move_to(cr, b.hand_l.x, b.hand_l.y);
   cairo_line_to(cr, b.hand_l.x - 4, b.hand_l.y + 10);
   line(cr, st, 2.2);
