@@ -132,6 +132,8 @@ TEST(Program, AMessageQuotesAtMostEightyCharactersOfABadValue) {
       {"--" + huge, "", "unknown option"},
       {kHeadless + " --script -", huge + "\n", "line 1: unknown command"},
       {kHeadless + " --script -", "state " + huge + "\n", "line 1: state"},
+      {"--headless --log " + huge, "", "--log: the name is too long"},
+      {"--headless --assets " + huge, "", "--assets: the name is too long"},
   };
   for (const Case& c : cases) {
     Result r = run(c.args, c.script);
