@@ -24,7 +24,9 @@ struct SdlPlatform::Parts {
   std::unique_ptr<SdlDevice> device;
   std::unique_ptr<Audio> audio;
   std::unique_ptr<RecordingAdNetwork> ads;
-  bool window_open = true;
+  MixerAudio* mixer = nullptr;  // the audio above, in a window
+  WindowState window;
+  bool paused = false;  // the sounds, while resting
 
   ~Parts() {
     ads.reset();
@@ -104,6 +106,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::start(const PlatformOptions& o, LogSin
     auto mixer = std::make_unique<MixerAudio>();
     std::string audio_error;
     if (!mixer->open(audio_error)) p->device->log(audio_error + "; the app goes on without sound");
+    p->mixer = mixer.get();
     p->audio = std::move(mixer);
   }
   SdlDevice* device = p->device.get();
@@ -119,18 +122,34 @@ SdlRenderer& SdlPlatform::renderer() { return *parts_->renderer; }
 Device& SdlPlatform::device() { return *parts_->device; }
 bool SdlPlatform::headless() const { return parts_->headless; }
 
+bool SdlPlatform::resting() const { return !parts_->window.visible; }
+
 bool SdlPlatform::step(Game& game) {
-  if (!parts_->headless) parts_->window_open = pump_events(*parts_->renderer, game) && parts_->window_open;
+  if (!parts_->headless) pump_events(*parts_->renderer, game, parts_->window);
   game.run_frame();
-  return parts_->window_open && !game.ended();
+  return parts_->window.open && !game.ended();
 }
 
 void SdlPlatform::run(Game& game) {
   using clock = std::chrono::steady_clock;
   const auto period = std::chrono::microseconds(1000000 / kFramesPerSecond);
   auto next = clock::now();
-  while (parts_->window_open && !game.ended()) {
-    step(game);
+  Parts& p = *parts_;
+  while (p.window.open && !game.ended()) {
+    if (!p.headless) pump_events(*p.renderer, game, p.window);
+    if (p.window.visible == p.paused) {
+      p.paused = !p.window.visible;
+      if (p.mixer) p.mixer->pause(p.paused);
+      p.device->log(p.paused ? "window: out of sight, resting" : "window: in sight again, going on");
+    }
+    if (p.paused) {
+      // Nothing to draw for: sleep until the window manager or the user says something.
+      SDL_WaitEventTimeout(nullptr, 1000);
+      next = clock::now();
+      continue;
+    }
+    if (!p.window.open) break;
+    game.run_frame();
     next += period;
     auto now = clock::now();
     if (next > now) {

@@ -74,6 +74,15 @@ void MixerAudio::set_gain(double gain) {
   if (open_) Mix_MasterVolume(static_cast<int>(std::lround(std::clamp(gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
 }
 
+void MixerAudio::pause(bool paused) {
+  if (!open_) return;
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
+}
+
 std::vector<std::string> MixerAudio::playing() const {
   std::vector<std::pair<std::uint64_t, std::string>> on;
   for (const auto& [name, s] : sounds_) {
@@ -147,15 +156,29 @@ std::optional<Date> parse_date(const std::string& text) {
 
 // --- events -------------------------------------------------------------------------------
 
-bool pump_events(SdlRenderer& r, Game& game) {
+void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
   SDL_Event e;
-  bool open = true;
   while (SDL_PollEvent(&e)) {
     // Taken per event: a resize earlier in the same batch moves the screen.
     const ScreenMapping m = r.mapping();
     ScreenPoint p;
     switch (e.type) {
-      case SDL_QUIT: open = false; break;
+      case SDL_QUIT: window.open = false; break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_MINIMIZED: window.visible = false; break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_EXPOSED: window.visible = true; break;
+          default: break;
+        }
+        break;
+      // A phone sends the app to the background and back.
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND: window.visible = false; break;
+      case SDL_APP_DIDENTERFOREGROUND: window.visible = true; break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
           p = m.to_screen(e.button.x, e.button.y);
@@ -198,7 +221,6 @@ bool pump_events(SdlRenderer& r, Game& game) {
       default: break;
     }
   }
-  return open;
 }
 
 }  // namespace tarot

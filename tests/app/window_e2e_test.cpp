@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,15 +100,20 @@ class VirtualDisplay {
   std::string name_;
 };
 
-// The program with a script fed line by line through a pipe.
+// The program with a script fed line by line through a pipe, or, given a log
+// file, in its own frame loop as a person starts it.
 class Program {
  public:
-  explicit Program(const std::string& display) {
+  explicit Program(const std::string& display, const std::string& log = "") {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid_ = spawn({TAROT_PROGRAM, "--assets", TAROT_ASSETS, "--lang", "en", "--date", "2026-12-23", "--seed", "1",
-                  "--script", "-"},
-                 in[0], out[1], display);
+    std::vector<std::string> args = {TAROT_PROGRAM, "--assets", TAROT_ASSETS, "--lang", "en", "--date", "2026-12-23",
+                                     "--seed", "1"};
+    for (const std::string& a : log.empty() ? std::vector<std::string>{"--script", "-"}
+                                            : std::vector<std::string>{"--log", log}) {
+      args.push_back(a);
+    }
+    pid_ = spawn(args, in[0], out[1], display);
     close(in[0]);
     close(out[1]);
     to_ = in[1];
@@ -124,6 +130,14 @@ class Program {
     }
   }
   pid_t pid() const { return pid_; }
+  // Asks the program to close as the desktop does at log-out; its exit status.
+  int terminate() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   void send(const std::string& line) {
     std::string l = line + "\n";
     ASSERT_EQ(write(to_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
@@ -182,6 +196,41 @@ TEST(Window, AClickLandsOnTheButtonDrawnUnderItAtEverySize) {
     click(964, 45);  // the wiki's menu button, near the top right corner
     ASSERT_EQ(app.state()["room"], "rm_main");
   }
+}
+
+// True once `file` holds a line containing `text`, waiting at most 10 s.
+bool log_says(const std::string& file, const std::string& text) {
+  for (int i = 0; i < 100; ++i) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}
+
+TEST(Window, RestsOutOfSightAndGoesOnWhenShownAgain) {
+  VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start here";
+  ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0) << "xdotool is missing: run scripts/setup.sh";
+  const std::string xdo = "DISPLAY=" + display.name() + " xdotool ";
+  const std::string log = "/tmp/tarot_window_log_" + std::to_string(getpid()) + ".txt";
+  std::remove(log.c_str());
+
+  Program app(display.name(), log);
+  const std::string window = output_of(xdo + "search --sync --onlyvisible --pid " + std::to_string(app.pid()));
+  ASSERT_FALSE(window.empty());
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(std::system((xdo + "windowunmap --sync " + window).c_str()), 0);
+  EXPECT_TRUE(log_says(log, "window: out of sight, resting"));
+  // (What resting costs is measured in bench/window/.)
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(std::system((xdo + "windowmap --sync " + window).c_str()), 0);
+  EXPECT_TRUE(log_says(log, "window: in sight again, going on"));
+  EXPECT_EQ(app.terminate(), 0);
+  std::remove(log.c_str());
 }
 
 }  // namespace
