@@ -1275,7 +1275,15 @@ void creature(cairo_t* cr, const Style& st, int which, Pt at, double r) {
   }
 }
 
+namespace {
+thread_local int symbol_tally = 0;
+}  // namespace
+
+int symbols_drawn() { return symbol_tally; }
+void reset_symbols_drawn() { symbol_tally = 0; }
+
 void symbol(cairo_t* cr, const Style& st, Suit suit, Pt at, double h, double angle) {
+  ++symbol_tally;
   cairo_save(cr);
   cairo_translate(cr, at.x, at.y);
   cairo_rotate(cr, angle);

@@ -169,5 +169,9 @@ void creature(cairo_t* cr, const Style& st, int which, Pt at, double r);
 void symbol(cairo_t* cr, const Style& st, Suit suit, Pt at, double h, double angle = 0);
 // A wand or a sword laid from its foot (the hilt) to its tip.
 void rod(cairo_t* cr, const Style& st, Suit suit, Pt foot, Pt tip);
+// How many suit symbols this thread has drawn through symbol() and rod() since
+// the last reset: lets a test check that a scene shows its card's number.
+int symbols_drawn();
+void reset_symbols_drawn();
 
 }  // namespace art
