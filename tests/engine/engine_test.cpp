@@ -87,6 +87,30 @@ TEST(FrameLoop, RunsPhasesInOrderAndNewObjectsJoinTheNextPhase) {
   EXPECT_EQ(w.trace, (std::vector<std::string>{"parent:update", "child:update", "child:end", "child:draw"}));
 }
 
+TEST(FrameLoop, FramesWithoutDrawingStillUpdateAndKeepTheLastDrawnTexts) {
+  World w;
+  w.game.add_kind(w.traced("p"));
+  int updates = 0;
+  w.game.add_kind(KindOf<Probe>("writer")
+                      .on_update([&](Probe&) { ++updates; })
+                      .on_draw([&](Probe&) { w.game.draw_text(0, 0, "frame " + std::to_string(w.game.frame())); }));
+  w.game.add_screen({"rm_a", {{"p", 0, 0, {}}, {"writer", 0, 0, {}}}, {}});
+  w.game.start();
+  w.game.run_frame();
+  w.trace.clear();
+  w.game.set_drawing(false);
+  w.game.run_frame();
+  w.game.run_frame();
+  EXPECT_EQ(w.trace, (std::vector<std::string>{"p:update", "p:end", "p:update", "p:end"}));
+  EXPECT_EQ(updates, 3);
+  ASSERT_EQ(w.game.drawn_texts().size(), 1u);
+  EXPECT_EQ(w.game.drawn_texts()[0].text, "frame 1");
+  w.game.set_drawing(true);
+  w.game.run_frame();
+  ASSERT_EQ(w.game.drawn_texts().size(), 1u);
+  EXPECT_EQ(w.game.drawn_texts()[0].text, "frame 4");
+}
+
 TEST(FrameLoop, MotionMovesBySpeedAfterTheUpdate) {
   World w;
   double seen_x = -1;
