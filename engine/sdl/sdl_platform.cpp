@@ -165,6 +165,7 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
     switch (e.type) {
       case SDL_QUIT: window.open = false; break;
       case SDL_WINDOWEVENT:
+        r.window_changed();  // whatever happened to the window, show the screen afresh
         switch (e.window.event) {
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED: window.visible = false; break;
