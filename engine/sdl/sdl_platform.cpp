@@ -165,6 +165,7 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
     switch (e.type) {
       case SDL_QUIT: window.open = false; break;
       case SDL_WINDOWEVENT:
+        r.window_changed();  // whatever happened to the window, show the screen afresh
         switch (e.window.event) {
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED: window.visible = false; break;
@@ -201,10 +202,20 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
+        // The app has one touch: the first finger down owns it until it lifts,
+        // and any other finger meanwhile is ignored, as a second mouse would be.
+        static std::optional<SDL_FingerID> owner;
+        if (e.type == SDL_FINGERDOWN) {
+          if (owner) break;
+          owner = e.tfinger.fingerId;
+        } else if (!owner || *owner != e.tfinger.fingerId) {
+          break;
+        }
         p = m.fraction_to_screen(e.tfinger.x, e.tfinger.y);
         if (e.type == SDL_FINGERDOWN) game.touch_down(p.x, p.y);
         if (e.type == SDL_FINGERMOTION) game.touch_move(p.x, p.y);
         if (e.type == SDL_FINGERUP) {
+          owner.reset();
           game.touch_move(p.x, p.y);
           game.touch_up();
         }

@@ -86,15 +86,51 @@ struct SdlRenderer::Impl {
   struct Sheet {
     TexturePtr tex;
     int w, h;
+    bool opaque;  // every pixel fully opaque: copied, not blended, when drawn at full opacity
   };
   std::vector<Sheet> sheets{};  // handle = index + 1
   std::vector<TTF_Font*> fonts;       // measured at the screen's size
   std::vector<TTF_Font*> raster_fonts;  // rasterised at `density` times that size
+  // One drawing call of a frame, kept so that a frame or a canvas whose calls
+  // are the same as last time is not drawn again.
+  struct Command {
+    enum Kind : std::uint8_t { copy, clear } kind = copy;
+    SDL_Texture* tex = nullptr;
+    bool whole = false;  // the whole texture, else `src`
+    bool opaque = false;
+    bool rotated = false;
+    bool has_centre = false;
+    int flip = 0;
+    // Plain numbers rather than SDL's rectangles, so that the defaulted == compares them.
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    float dx = 0, dy = 0, dw = 0, dh = 0;
+    double angle = 0;
+    float centre_x = 0, centre_y = 0;
+    Uint8 r = 255, g = 255, b = 255, a = 255;  // colour and opacity, or the clear colour
+    std::uint64_t version = 0;                  // a canvas's content, when `tex` is one
+    bool operator==(const Command&) const = default;
+  };
+  using Commands = std::vector<Command>;
+
   struct Canvas {
     TexturePtr tex;
     int w, h;
+    Commands drawn;               // what its content was last drawn from
+    bool reusable = false;        // `drawn` began with a clear, so the same calls give the same content
+    std::uint64_t version = 0;    // counts the times the content was drawn
   };
   std::vector<Canvas> canvases;
+
+  // Calls recorded for the current target; the screen's are drawn at the end
+  // of the frame, a canvas's when drawing turns elsewhere.
+  CanvasHandle recording = 0;
+  Commands pending;        // the current canvas's
+  Commands screen_calls;   // this frame's, for the screen
+  Commands screen_drawn;   // the last frame's that was drawn
+  std::size_t screen_done = 0;  // calls of screen_calls already drawn (a canvas redrawn after use)
+  bool screen_valid = false;    // the screen target still holds screen_drawn
+  bool present_again = false;   // the window lost its picture (exposed, resized): show the screen again
+  std::uint64_t versions = 0;   // canvas contents drawn so far, to number each one
 
   struct Line {
     TexturePtr tex;
@@ -121,6 +157,84 @@ struct SdlRenderer::Impl {
   }
 
   SDL_Texture* screen_target() const { return screen.get(); }
+
+  void run(const Command& c) {
+    if (c.kind == Command::clear) {
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+      SDL_RenderClear(renderer);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      return;
+    }
+    SDL_SetTextureColorMod(c.tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(c.tex, c.a);
+    SDL_SetTextureBlendMode(c.tex, c.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect src{c.sx, c.sy, c.sw, c.sh};
+    const SDL_FRect dst{c.dx, c.dy, c.dw, c.dh};
+    const SDL_FPoint centre{c.centre_x, c.centre_y};
+    if (!c.rotated) {
+      SDL_RenderCopyF(renderer, c.tex, c.whole ? nullptr : &src, &dst);
+    } else {
+      SDL_RenderCopyExF(renderer, c.tex, c.whole ? nullptr : &src, &dst, c.angle, c.has_centre ? &centre : nullptr,
+                        static_cast<SDL_RendererFlip>(c.flip));
+    }
+  }
+
+  // Whether `c` paints every pixel of the screen with opaque colour.
+  static bool covers_screen(const Command& c) {
+    return c.kind == Command::copy && c.opaque && c.a == 255 && !c.rotated && c.dx <= 0 && c.dy <= 0 &&
+           c.dx + c.dw >= kW && c.dy + c.dh >= kH;
+  }
+
+  // Draws the screen's calls from `from` on; a clear that the next call paints
+  // over entirely is left out.
+  void run_screen(std::size_t from) {
+    target(nullptr);
+    for (std::size_t i = from; i < screen_calls.size(); ++i) {
+      const Command& c = screen_calls[i];
+      if (c.kind == Command::clear && i + 1 < screen_calls.size() && covers_screen(screen_calls[i + 1])) continue;
+      run(c);
+    }
+  }
+
+  void record(const Command& c) {
+    if (recording) {
+      pending.push_back(c);
+    } else {
+      screen_calls.push_back(c);
+    }
+  }
+
+  // Draws what was recorded for the current canvas, unless the canvas holds it already.
+  void finish_canvas() {
+    const CanvasHandle h = recording;
+    recording = 0;
+    Canvas* cv = canvas(h);
+    if (!cv || !cv->tex || pending.empty()) {
+      pending.clear();
+      return;
+    }
+    const bool from_clear = pending.front().kind == Command::clear;
+    if (from_clear && cv->reusable && pending == cv->drawn) {
+      pending.clear();
+      return;
+    }
+    // The screen drew this canvas earlier in the frame: those calls must see
+    // its content as it was, so they are drawn now.
+    for (std::size_t i = screen_done; i < screen_calls.size(); ++i) {
+      if (screen_calls[i].tex == cv->tex.get()) {
+        run_screen(screen_done);
+        screen_done = screen_calls.size();
+        break;
+      }
+    }
+    target(cv->tex.get());
+    for (const Command& c : pending) run(c);
+    cv->version = ++versions;
+    cv->reusable = from_clear;
+    cv->drawn.swap(pending);
+    pending.clear();
+  }
 
   // Directs drawing to `tex` (or the screen) in screen pixels.
   void target(SDL_Texture* tex) {
@@ -212,6 +326,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
 
 SDL_Window* SdlRenderer::window() const { return impl_->window; }
 
+void SdlRenderer::window_changed() { impl_->present_again = true; }
+
 ScreenMapping SdlRenderer::mapping() const {
   if (!impl_->window) return ScreenMapping::fit(kW, kH);
   int pw = kW, ph = kH, ww = kW, wh = kH;
@@ -293,6 +409,18 @@ SDL_Surface* resample(SDL_Surface* sheet, int fw, int fh, double scale) {
 
 namespace {
 
+bool fully_opaque(SDL_Surface* s) {
+  if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format)) return true;
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;  // not worth a conversion to find out
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      if ((row[x] >> 24) != 0xFF) return false;
+    }
+  }
+  return true;
+}
+
 // Decodes and resamples one sheet; safe to run on any thread.
 SDL_Surface* decode_sheet(const Renderer::SheetRequest& r, std::string& error) {
   SDL_Surface* surf = IMG_Load(r.path.c_str());
@@ -347,6 +475,7 @@ std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest
     }
     TexturePtr tex(SDL_CreateTextureFromSurface(impl_->renderer, surf));
     int w = surf->w, h = surf->h;
+    const bool opaque = fully_opaque(surf);
     SDL_FreeSurface(surf);
     if (!tex) {
       error = requests[i].path + ": " + SDL_GetError();
@@ -354,7 +483,7 @@ std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest
     }
     SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
-    impl_->sheets.push_back(Impl::Sheet{std::move(tex), w, h});
+    impl_->sheets.push_back(Impl::Sheet{std::move(tex), w, h, opaque});
     out.push_back(static_cast<SheetHandle>(impl_->sheets.size()));
   }
   if (!error.empty()) return {};
@@ -371,17 +500,23 @@ int SdlRenderer::sheet_height(SheetHandle s) const {
 void SdlRenderer::draw_sheet(SheetHandle s, int sx, int sy, int sw, int sh, double cx, double cy, double w, double h,
                              double angle, double alpha) {
   if (s <= 0 || s > static_cast<int>(impl_->sheets.size()) || w == 0 || h == 0 || alpha <= 0) return;
-  SDL_Texture* tex = impl_->sheets[s - 1].tex.get();
-  SDL_Rect src{sx, sy, sw, sh};
-  SDL_FRect dst{static_cast<float>(cx - std::fabs(w) / 2), static_cast<float>(cy - std::fabs(h) / 2),
-                static_cast<float>(std::fabs(w)), static_cast<float>(std::fabs(h))};
-  int flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
-  SDL_SetTextureAlphaMod(tex, to_byte(alpha));
-  if (angle == 0 && flip == 0) {
-    SDL_RenderCopyF(impl_->renderer, tex, &src, &dst);
-  } else {
-    SDL_RenderCopyExF(impl_->renderer, tex, &src, &dst, -angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-  }
+  const Impl::Sheet& sheet = impl_->sheets[s - 1];
+  Impl::Command c;
+  c.tex = sheet.tex.get();
+  c.opaque = sheet.opaque;
+  c.sx = sx;
+  c.sy = sy;
+  c.sw = sw;
+  c.sh = sh;
+  c.dx = static_cast<float>(cx - std::fabs(w) / 2);
+  c.dy = static_cast<float>(cy - std::fabs(h) / 2);
+  c.dw = static_cast<float>(std::fabs(w));
+  c.dh = static_cast<float>(std::fabs(h));
+  c.flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
+  c.rotated = angle != 0 || c.flip != 0;
+  c.angle = -angle;
+  c.a = to_byte(alpha);
+  impl_->record(c);
 }
 
 // --- text --------------------------------------------------------------------------
@@ -430,16 +565,26 @@ void SdlRenderer::draw_text_line(FontHandle fh, std::string_view text, double x,
   double w = line->w * xscale / impl_->density, h = line->h * yscale / impl_->density;
   SDL_FRect dst{static_cast<float>(std::min(x, x + w)), static_cast<float>(std::min(y, y + h)),
                 static_cast<float>(std::fabs(w)), static_cast<float>(std::fabs(h))};
-  SDL_Texture* tex = line->tex.get();
-  SDL_SetTextureColorMod(tex, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
-  SDL_SetTextureAlphaMod(tex, to_byte(alpha));
-  int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
-  if (angle == 0 && flip == 0) {
-    SDL_RenderCopyF(impl_->renderer, tex, nullptr, &dst);
-  } else {
-    SDL_FPoint centre{static_cast<float>(px - dst.x), static_cast<float>(py - dst.y)};
-    SDL_RenderCopyExF(impl_->renderer, tex, nullptr, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
+  Impl::Command c;
+  c.tex = line->tex.get();
+  c.whole = true;
+  c.dx = dst.x;
+  c.dy = dst.y;
+  c.dw = dst.w;
+  c.dh = dst.h;
+  c.r = (color >> 16) & 0xFF;
+  c.g = (color >> 8) & 0xFF;
+  c.b = color & 0xFF;
+  c.a = to_byte(alpha);
+  c.flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+  if (angle != 0 || c.flip != 0) {
+    c.rotated = true;
+    c.has_centre = true;
+    c.angle = -angle;
+    c.centre_x = static_cast<float>(px - dst.x);
+    c.centre_y = static_cast<float>(py - dst.y);
   }
+  impl_->record(c);
 }
 
 // --- canvases ----------------------------------------------------------------------
@@ -452,16 +597,23 @@ CanvasHandle SdlRenderer::create_canvas(int w, int h) {
   // Reuse a freed slot, so that a canvas re-created every time it is lost does not grow the table.
   for (std::size_t i = 0; i < impl_->canvases.size(); ++i) {
     if (!impl_->canvases[i].tex) {
-      impl_->canvases[i] = Impl::Canvas{std::move(tex), w, h};
+      impl_->canvases[i] = Impl::Canvas{std::move(tex), w, h, {}, false, 0};
       return static_cast<CanvasHandle>(i + 1);
     }
   }
-  impl_->canvases.push_back(Impl::Canvas{std::move(tex), w, h});
+  impl_->canvases.push_back(Impl::Canvas{std::move(tex), w, h, {}, false, 0});
   return static_cast<CanvasHandle>(impl_->canvases.size());
 }
 
 void SdlRenderer::free_canvas(CanvasHandle c) {
-  if (Impl::Canvas* cv = impl_->canvas(c)) cv->tex.reset();
+  if (c == impl_->recording) impl_->finish_canvas();
+  Impl::Canvas* cv = impl_->canvas(c);
+  if (!cv || !cv->tex) return;
+  // The screen's calls of this frame may still draw it: draw them first.
+  impl_->run_screen(impl_->screen_done);
+  impl_->screen_done = impl_->screen_calls.size();
+  impl_->screen_valid = false;
+  *cv = Impl::Canvas{};
 }
 
 bool SdlRenderer::canvas_alive(CanvasHandle c) const {
@@ -469,53 +621,99 @@ bool SdlRenderer::canvas_alive(CanvasHandle c) const {
 }
 
 void SdlRenderer::lose_canvases() {
-  impl_->target(nullptr);
-  for (Impl::Canvas& c : impl_->canvases) c.tex.reset();
+  impl_->recording = 0;
+  impl_->pending.clear();
+  impl_->run_screen(impl_->screen_done);
+  impl_->screen_done = impl_->screen_calls.size();
+  impl_->screen_valid = false;
+  for (Impl::Canvas& c : impl_->canvases) c = Impl::Canvas{};
 }
 
 void SdlRenderer::set_target(CanvasHandle c) {
+  if (impl_->recording) impl_->finish_canvas();
   Impl::Canvas* cv = impl_->canvas(c);
-  impl_->target(cv && cv->tex ? cv->tex.get() : nullptr);
+  if (cv && cv->tex) impl_->recording = c;
 }
 
 void SdlRenderer::clear_target(Color color, double alpha) {
-  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(impl_->renderer, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, to_byte(alpha));
-  SDL_RenderClear(impl_->renderer);
-  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+  Impl::Command c;
+  c.kind = Impl::Command::clear;
+  c.r = (color >> 16) & 0xFF;
+  c.g = (color >> 8) & 0xFF;
+  c.b = color & 0xFF;
+  c.a = to_byte(alpha);
+  impl_->record(c);
 }
 
-void SdlRenderer::draw_canvas(CanvasHandle c, double x, double y, double alpha) {
-  Impl::Canvas* cv = impl_->canvas(c);
+void SdlRenderer::draw_canvas(CanvasHandle h, double x, double y, double alpha) {
+  Impl::Canvas* cv = impl_->canvas(h);
   if (!cv || !cv->tex) return;
-  SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(cv->w), static_cast<float>(cv->h)};
-  SDL_SetTextureAlphaMod(cv->tex.get(), to_byte(alpha));
-  SDL_RenderCopyF(impl_->renderer, cv->tex.get(), nullptr, &dst);
+  Impl::Command c;
+  c.tex = cv->tex.get();
+  c.whole = true;
+  c.dx = static_cast<float>(x);
+  c.dy = static_cast<float>(y);
+  c.dw = static_cast<float>(cv->w);
+  c.dh = static_cast<float>(cv->h);
+  c.a = to_byte(alpha);
+  c.version = cv->version;
+  impl_->record(c);
 }
 
 // --- frames --------------------------------------------------------------------------
 
 void SdlRenderer::begin_frame(Color bg) {
   ++impl_->frame;
-  impl_->target(nullptr);
-  SDL_SetRenderDrawColor(impl_->renderer, (bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF, 255);
-  SDL_RenderClear(impl_->renderer);
+  impl_->recording = 0;
+  impl_->pending.clear();
+  impl_->screen_calls.clear();
+  impl_->screen_done = 0;
+  Impl::Command clear;
+  clear.kind = Impl::Command::clear;
+  clear.r = (bg >> 16) & 0xFF;
+  clear.g = (bg >> 8) & 0xFF;
+  clear.b = bg & 0xFF;
+  impl_->screen_calls.push_back(clear);
 }
 
 void SdlRenderer::end_frame() {
-  if (impl_->window) {
-    SDL_SetRenderTarget(impl_->renderer, nullptr);
-    SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(impl_->renderer);
-    const ScreenMapping m = mapping();
-    const SDL_Rect dst{m.left(), m.top(), m.width(), m.height()};
-    SDL_RenderCopy(impl_->renderer, impl_->screen.get(), nullptr, &dst);
-    SDL_RenderPresent(impl_->renderer);
+  Impl& m = *impl_;
+  if (m.recording) m.finish_canvas();
+  // A frame drawn from the same calls as the last one is the same picture:
+  // nothing is drawn or presented, so a screen at rest costs next to nothing.
+  const bool same = m.screen_done == 0 && m.screen_valid && m.screen_calls == m.screen_drawn;
+  if (!same) {
+    m.run_screen(m.screen_done);
+    m.screen_drawn.swap(m.screen_calls);
+    m.screen_valid = m.screen_done == 0;
   }
-  // Lines not drawn for a few seconds are dropped.
+  if (m.window && (!same || m.present_again)) {
+    m.present_again = false;
+    SDL_SetRenderTarget(m.renderer, nullptr);
+    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m.renderer);
+    const ScreenMapping map = mapping();
+    const SDL_Rect dst{map.left(), map.top(), map.width(), map.height()};
+    SDL_RenderCopy(m.renderer, m.screen.get(), nullptr, &dst);
+    SDL_RenderPresent(m.renderer);
+  }
+  m.screen_calls.clear();
+  m.screen_done = 0;
+  // Lines not drawn for a few seconds are dropped. A new line may then take a
+  // dropped one's address, so recorded calls no longer say what was drawn.
   if (impl_->frame % 120 == 0) {
+    bool dropped = false;
     for (auto it = impl_->lines.begin(); it != impl_->lines.end();) {
-      it = impl_->frame - it->second.last_used > 300 ? impl_->lines.erase(it) : std::next(it);
+      if (impl_->frame - it->second.last_used > 300) {
+        it = impl_->lines.erase(it);
+        dropped = true;
+      } else {
+        ++it;
+      }
+    }
+    if (dropped) {
+      impl_->screen_valid = false;
+      for (Impl::Canvas& c : impl_->canvases) c.reusable = false;
     }
   }
 }

@@ -52,6 +52,9 @@ class SdlRenderer final : public Renderer {
   SDL_Window* window() const;
   // Where the screen lies in the window now; the same for drawing and input.
   ScreenMapping mapping() const;
+  // The window lost what it showed (uncovered, resized): the next frame shows
+  // the screen again even when nothing on it changed.
+  void window_changed();
 
  private:
   struct Impl;
