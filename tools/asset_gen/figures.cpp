@@ -650,8 +650,8 @@ struct Build {
 Build build_of(Kind k) {
   switch (k) {
     case Kind::horse: return {0.36, 0.6, 0.42, 0.34, 0.15, 1.0};
-    case Kind::dog: return {0.34, 0.5, 0.2, 0.32, 0.2, 0.9};
-    case Kind::wolf: return {0.34, 0.55, 0.24, 0.38, 0.2, 0.6};
+    case Kind::dog: return {0.34, 0.4, 0.18, 0.3, 0.2, 0.9};
+    case Kind::wolf: return {0.34, 0.44, 0.2, 0.36, 0.2, 0.6};
     case Kind::lion: return {0.44, 0.36, 0.16, 0.32, 0.28, 0.5};
     case Kind::cat: return {0.3, 0.4, 0.12, 0.28, 0.26, 1.0};
     case Kind::rabbit: return {0.5, 0.2, 0.06, 0.3, 0.26, 0.9};
@@ -741,7 +741,8 @@ Pt beast(cairo_t* cr, const Style& st, const Beast& b) {
   // Neck and head.
   const double na = b.gait == Gait::howl ? 1.25 : k.neck_angle;
   const Pt neck0{front.x, front.y - L * k.thick * 0.1};
-  const Pt poll{neck0.x + std::cos(na) * L * k.neck * 1.2, neck0.y - std::sin(na) * L * k.neck * 1.2 - L * 0.05};
+  const double neck_len = L * k.neck * (b.gait == Gait::howl ? 0.9 : 1.2);
+  const Pt poll{neck0.x + std::cos(na) * neck_len, neck0.y - std::sin(na) * neck_len - L * 0.05};
   s.limb({neck0, poll}, L * (b.kind == Kind::horse ? 0.2 : k.head_w), coat);
   const double ha = b.kind == Kind::horse ? 0.95 : b.gait == Gait::howl ? -0.9 : 0.25;
   const Pt muzzle{poll.x + std::cos(ha) * L * k.head * 0.8, poll.y + std::sin(ha) * L * k.head * 0.8};

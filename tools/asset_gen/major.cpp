@@ -604,16 +604,17 @@ void tower_card(cairo_t* cr, const Style& st) {
   glow(cr, -20, -60, 34, pal::white, 0.5);
   polygon(cr, {{-52, -88}, {-38, -88}, {-30, -70}, {-20, -72}, {-6, -44}, {-28, -62}, {-36, -58}, {-46, -80}});
   shape(cr, st, hex(0xfff1b8), 0.9);
-  Figure a = person({-36, -8}, 56, 0, dye::red);
-  a.angle = 2.5;
+  // One crowned and one plain, falling head first on either side.
+  Figure a = person({-28, -34}, 54, 0, dye::red);
+  a.angle = M_PI + 0.4;
   a.wear = Wear::crown;
-  a.hand_l = Pt{-54, 12};
-  a.hand_r = Pt{-30, 24};
+  a.hand_l = Pt{-58, -4};
+  a.hand_r = Pt{-34, 24};
   figure(cr, st, a);
-  Figure c = person({36, 8}, 56, 0, dye::blue);
-  c.angle = -2.3;
-  c.hand_l = Pt{30, 40};
-  c.hand_r = Pt{54, 28};
+  Figure c = person({28, -20}, 54, 0, dye::blue);
+  c.angle = M_PI - 0.4;
+  c.hand_l = Pt{36, 38};
+  c.hand_r = Pt{58, 10};
   figure(cr, st, c);
   // The twenty-two drops of fire, ten on one side and twelve on the other.
   for (int i = 0; i < 22; ++i) {
