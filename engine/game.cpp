@@ -11,23 +11,9 @@ namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
-const char* halign_name(HAlign a) {
-  switch (a) {
-    case HAlign::left: return "left";
-    case HAlign::center: return "center";
-    case HAlign::right: return "right";
-  }
-  return "left";
-}
-
-const char* valign_name(VAlign a) {
-  switch (a) {
-    case VAlign::top: return "top";
-    case VAlign::middle: return "middle";
-    case VAlign::bottom: return "bottom";
-  }
-  return "top";
-}
+// The state dump's names of the alignments, in the order the enums declare them.
+constexpr const char* kHAlignNames[] = {"left", "center", "right"};
+constexpr const char* kVAlignNames[] = {"top", "middle", "bottom"};
 
 }  // namespace
 
@@ -551,8 +537,8 @@ nlohmann::json Game::state_json() const {
                          {"color", t.color},
                          {"x", t.x},
                          {"y", t.y},
-                         {"halign", halign_name(t.halign)},
-                         {"valign", valign_name(t.valign)},
+                         {"halign", kHAlignNames[static_cast<int>(t.halign)]},
+                         {"valign", kVAlignNames[static_cast<int>(t.valign)]},
                          {"alpha", t.alpha},
                          {"canvas", t.canvas}});
   }
