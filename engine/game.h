@@ -329,6 +329,9 @@ class Game : public Registry, public Objects, public Screens, public Input, publ
   void start(std::string_view first_screen = {});
   // One frame, in the order described at the top of this file.
   void run_frame();
+  // Whether frames draw (phase 6), on by default. A loop that has fallen behind
+  // runs its extra frames without drawing; the texts of the last frame drawn stay.
+  void set_drawing(bool on) { drawing_ = on; }
   std::int64_t frame() const { return frame_; }
 
   Audio& audio() { return *services_.audio; }
@@ -348,6 +351,7 @@ class Game : public Registry, public Objects, public Screens, public Input, publ
 
   Services services_;
   std::int64_t frame_ = 0;
+  bool drawing_ = true;
 };
 
 }  // namespace tarot

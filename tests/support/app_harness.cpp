@@ -22,7 +22,7 @@ AppHarness::AppHarness(HarnessOptions o) : backend_(std::make_unique<Backend>())
   backend_->platform = SdlPlatform::start(PlatformOptions{true, o.lang, *date, o.seed}, backend_->log, error);
   if (!backend_->platform) throw std::runtime_error(error);
   game_ = std::make_unique<Game>(backend_->platform->services());
-  if (!load_assets(*game_, o.assets, error)) throw std::runtime_error(error);
+  if (!load_assets(*game_, o.assets, error, app_assets())) throw std::runtime_error(error);
   app_ = install_app(*game_, o.assets);
   game_->start();
   runner_ = std::make_unique<ScriptRunner>(*game_, [this] { backend_->platform->step(*game_); }, backend_->out);
