@@ -452,13 +452,16 @@ void Drawing::draw_layout(const TextLayout& layout, double x, double y, double x
     // Each line sits centred in its slot of line_spacing pixels.
     double ly = top + layout.line_spacing * static_cast<double>(i) + (layout.line_spacing - line_h) / 2;
     renderer_.draw_text_line(font, line.text, x + left * xscale, y + ly * yscale, xscale, yscale, angle, x, y,
-                              draw_.color, draw_.alpha);
+                             draw_.color, draw_.alpha);
   }
 }
 
-void Drawing::draw_text(double x, double y, std::string_view text) { draw_text_ext_transformed(x, y, text, -1, -1, 1, 1, 0); }
+void Drawing::draw_text(double x, double y, std::string_view text) {
+  draw_text_ext_transformed(x, y, text, -1, -1, 1, 1, 0);
+}
 
-void Drawing::draw_text_transformed(double x, double y, std::string_view text, double xscale, double yscale, double angle) {
+void Drawing::draw_text_transformed(double x, double y, std::string_view text, double xscale, double yscale,
+                                    double angle) {
   draw_text_ext_transformed(x, y, text, -1, -1, xscale, yscale, angle);
 }
 
@@ -467,7 +470,7 @@ void Drawing::draw_text_ext(double x, double y, std::string_view text, double li
 }
 
 void Drawing::draw_text_ext_transformed(double x, double y, std::string_view text, double line_spacing, double width,
-                                     double xscale, double yscale, double angle) {
+                                        double xscale, double yscale, double angle) {
   draw_layout(layout_for(text, line_spacing, width), x, y, xscale, yscale, angle, text);
 }
 
