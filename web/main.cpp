@@ -9,6 +9,7 @@
 //                  tarot.run, so the state equals the headless program's for
 //                  the same script, date and seed.
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <memory>
 #include <optional>
@@ -148,6 +149,9 @@ EMSCRIPTEN_KEEPALIVE void tarot_set_hidden(int hidden) {
     emscripten_resume_main_loop();
   }
 }
+
+// Bytes the app's allocations hold now, for the memory figure of the tests.
+EMSCRIPTEN_KEEPALIVE double tarot_heap_bytes() { return static_cast<double>(mallinfo().uordblks); }
 
 }  // extern "C"
 
