@@ -9,6 +9,8 @@
 #include <thread>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <filesystem>
 #include <unordered_map>
 #include <vector>
@@ -295,6 +297,24 @@ std::unique_ptr<SdlRenderer> SdlRenderer::headless(std::string& error) {
   return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
+namespace {
+
+// Whether the renderer's OpenGL is a software rasteriser (Mesa's llvmpipe,
+// softpipe), as on a machine without a graphics driver or under Xvfb.
+bool drawn_by_the_processor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string ? get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string n(reinterpret_cast<const char*>(name));
+  return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+         n.find("Software") != std::string::npos;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std::string& error) {
   auto impl = std::make_unique<Impl>();
   if (!start_ttf(*impl, error)) return nullptr;
@@ -305,15 +325,36 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  impl->renderer = SDL_CreateRenderer(impl->window, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  // The window's own density, capped at 2: a picture twice the screen's size
+  // only where the window has the pixels to show it (a high-density display).
+  // It is chosen once; a window made larger later scales the picture up.
+  int pw = kW, ph = kH;
+  SDL_GetWindowSizeInPixels(impl->window, &pw, &ph);
+  impl->density = std::clamp(static_cast<int>(std::lround(std::min(pw / double(kW), ph / double(kH)))), 1, 2);
+  // At density 1 the frames are small and mostly unchanged: SDL's software
+  // renderer draws them on one core and starts at once, where a graphics
+  // driver first builds its context. At 2 a graphics card earns its keep,
+  // unless its OpenGL is emulated on the processor. SDL_RENDER_DRIVER, when
+  // set, decides instead.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if ((asked && *asked) || impl->density > 1) {
+    impl->renderer = SDL_CreateRenderer(impl->window, -1,
+                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (impl->renderer && !(asked && *asked) && drawn_by_the_processor(impl->renderer)) {
+      SDL_DestroyRenderer(impl->renderer);
+      impl->renderer = nullptr;
+    }
+  }
+  if (!impl->renderer) {
+    // Straight into the window's own buffer, not through an OpenGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!impl->renderer) {
     error = std::string("cannot create a renderer: ") + SDL_GetError();
     return nullptr;
   }
   SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
-  impl->density = 2;
   impl->screen.reset(SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                        kW * impl->density, kH * impl->density));
   if (!impl->screen) {
@@ -327,6 +368,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
 SDL_Window* SdlRenderer::window() const { return impl_->window; }
 
 void SdlRenderer::window_changed() { impl_->present_again = true; }
+void SdlRenderer::redraw_next_frame() { impl_->screen_valid = false; }
 
 ScreenMapping SdlRenderer::mapping() const {
   if (!impl_->window) return ScreenMapping::fit(kW, kH);

@@ -55,6 +55,9 @@ class SdlRenderer final : public Renderer {
   // The window lost what it showed (uncovered, resized): the next frame shows
   // the screen again even when nothing on it changed.
   void window_changed();
+  // Draws the next frame in full even when nothing on it changed, for the
+  // benchmarks that measure the drawing itself.
+  void redraw_next_frame();
 
  private:
   struct Impl;

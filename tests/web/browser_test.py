@@ -48,9 +48,21 @@ def check(ok, what):
         failures.append(what)
 
 
+class SlowHandler(Handler):
+    """Sends files at about 6 MB a second, as a phone's connection might."""
+
+    def copyfile(self, source, outputfile):
+        while True:
+            chunk = source.read(64 * 1024)
+            if not chunk:
+                break
+            outputfile.write(chunk)
+            time.sleep(0.01)
+
+
 class Server:
-    def __init__(self, site):
-        handler = functools.partial(Handler, directory=site)
+    def __init__(self, site, handler_class=Handler):
+        handler = functools.partial(handler_class, directory=site)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.httpd.quiet = True
         self.port = self.httpd.server_address[1]
@@ -233,6 +245,19 @@ def main():
         metrics = {m["name"]: m["value"] for m in page.send("Performance.getMetrics")["metrics"]}
         figures["js_heap_used_bytes"] = int(metrics.get("JSHeapUsedSize", 0))
         figures["wasm_memory_bytes"] = page.evaluate("Module.HEAP8.length")
+        figures["wasm_malloc_in_use_bytes"] = int(page.evaluate("Module._tarot_heap_bytes()"))
+
+        # A hidden page runs no frames; shown again, it goes on.
+        hide = """(hidden => { Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+                   document.dispatchEvent(new Event('visibilitychange')); })"""
+        page.evaluate(hide + "(true)")
+        f0 = app.state()["frame"]
+        time.sleep(0.5)
+        f1 = app.state()["frame"]
+        page.evaluate(hide + "(false)")
+        time.sleep(0.5)
+        f2 = app.state()["frame"]
+        check(f1 == f0 and f2 > f1, f"a hidden page runs no frames ({f0} -> {f1} hidden, {f2} shown again)")
 
         # --- installable, and offline through the service worker -------------------------
         errors = page.send("Page.getInstallabilityErrors")["installabilityErrors"]
@@ -297,6 +322,19 @@ def main():
         check(page.evaluate("getComputedStyle(document.getElementById('turn')).display") == "flex",
               "held upright, the page asks to turn the phone")
         shot(page, "portrait")
+
+        # --- the loading bar: a first visit (a new origin, so no service worker yet)
+        # from a slow server -------------------------------------------------------------
+        phone(page)
+        slow = Server(a.site, SlowHandler)
+        page.navigate(f"http://127.0.0.1:{slow.port}/?lang=es")
+        shown = page.wait_for("(() => { const v = Number(document.getElementById('loading')"
+                              ".getAttribute('aria-valuenow')); return v >= 20 && v <= 80 && v; })()",
+                              timeout=30, interval=0.02)
+        shot(page, "loading")
+        page.wait_for("window.tarot && tarot.timings.started", timeout=60)
+        check(bool(shown), f"the loading bar shows the download's progress ({shown} %)")
+        slow.stop()
     finally:
         browser.close()
         try:
