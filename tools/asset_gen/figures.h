@@ -63,7 +63,8 @@ inline constexpr Rgb black = hex(0x26221f);
 
 // ---- People ----------------------------------------------------------------
 
-enum class Pose { stand, walk, stride, sit, kneel, lie, ride, fall };
+// A figure lies, falls or hangs by turning one of these poses with Figure::angle.
+enum class Pose { stand, walk, stride, sit, kneel, ride };
 enum class Wear { bare, crown, hood, helmet, wreath, cap, halo, veil, horns, mitre, bandage };
 
 struct Figure {
