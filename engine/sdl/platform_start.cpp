@@ -211,7 +211,7 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
   }
   trace_startup("platform");
   Game game(platform->services());
-  if (!load_assets(game, assets, error)) {
+  if (!load_assets(game, assets, error, app.assets)) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
   }
@@ -226,7 +226,7 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
     if (o.script != "-") {
       file.open(o.script);
       if (!file) {
-        std::cerr << "tarot: cannot read the script " << o.script << "\n";
+        std::cerr << "tarot: cannot read the script " << quoted_excerpt(o.script) << "\n";
         return 2;
       }
       in = &file;

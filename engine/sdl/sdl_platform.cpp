@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "engine/game.h"
+#include "engine/locale.h"
 #include "engine/sdl/sdl_renderer.h"
 
 namespace tarot {
@@ -127,25 +128,17 @@ std::vector<std::string> MixerAudio::playing() const {
 SdlDevice::SdlDevice(DeviceOptions options, LogSink& log) : options_(std::move(options)), log_(log) {}
 
 std::string SdlDevice::language() const {
-  if (options_.language) return *options_.language;
-  auto two_letters = [](const char* s) -> std::string {
-    if (!s || !std::isalpha(static_cast<unsigned char>(s[0])) || !std::isalpha(static_cast<unsigned char>(s[1]))) {
-      return "";
-    }
-    if (s[2] != '\0' && s[2] != '_' && s[2] != '-' && s[2] != '.' && s[2] != '@') return "";
-    return {static_cast<char>(std::tolower(static_cast<unsigned char>(s[0]))),
-            static_cast<char>(std::tolower(static_cast<unsigned char>(s[1])))};
-  };
+  if (options_.language) return primary_language(*options_.language);
   std::string code;
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    if (locales[0].language) code = two_letters(locales[0].language);
+    if (locales[0].language) code = primary_language(locales[0].language);
     SDL_free(locales);
   }
   if (code.empty()) {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
       const char* v = std::getenv(var);
       if (v && *v) {
-        code = two_letters(v);
+        code = primary_language(v);
         break;
       }
     }
@@ -238,10 +231,20 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
+        // The app has one touch: the first finger down owns it until it lifts,
+        // and any other finger meanwhile is ignored, as a second mouse would be.
+        static std::optional<SDL_FingerID> owner;
+        if (e.type == SDL_FINGERDOWN) {
+          if (owner) break;
+          owner = e.tfinger.fingerId;
+        } else if (!owner || *owner != e.tfinger.fingerId) {
+          break;
+        }
         p = m.fraction_to_screen(e.tfinger.x, e.tfinger.y);
         if (e.type == SDL_FINGERDOWN) game.touch_down(p.x, p.y);
         if (e.type == SDL_FINGERMOTION) game.touch_move(p.x, p.y);
         if (e.type == SDL_FINGERUP) {
+          owner.reset();
           game.touch_move(p.x, p.y);
           game.touch_up();
         }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/game.h"
 #include "engine/log_sink.h"
 #include "engine/ports.h"
@@ -158,6 +159,8 @@ struct AppEntry {
   std::function<std::shared_ptr<void>(Game& game, const std::string& assets_dir)> install;
   // Writes the catalogue as CSV files into a folder. False, with `error`, on failure.
   std::function<bool(const std::string& dir, std::string& error)> export_catalogue;
+  // What the app draws and plays; a manifest without one of them is refused.
+  AssetNames assets;
 };
 
 // The whole program after its options were read: exports the catalogue, or
