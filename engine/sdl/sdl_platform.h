@@ -139,6 +139,7 @@ class SdlPlatform {
  private:
   struct Parts;
   explicit SdlPlatform(std::unique_ptr<Parts> parts);
+  void frame(Game& game);
   std::unique_ptr<Parts> parts_;
 };
 

@@ -58,6 +58,9 @@ class SdlRenderer final : public Renderer {
   // Draws the next frame in full even when nothing on it changed, for the
   // benchmarks that measure the drawing itself.
   void redraw_next_frame();
+  // The first sheet whose picture turned out damaged once it was decoded
+  // (after load_sheets had accepted its header), as "FILE: reason"; "" if none.
+  std::string damaged_sheet() const;
 
  private:
   struct Impl;
