@@ -61,6 +61,10 @@ std::optional<std::uint64_t> parse_seed(const std::string& v) {
   return seed;
 }
 
+// No system takes a longer file name; refusing one here keeps every later
+// message that names the file short.
+constexpr std::size_t kMaxPath = 4096;
+
 // Returns an exit status when the program should stop at once, else nullopt.
 std::optional<int> parse(int argc, char** argv, Options& o) {
   namespace fs = std::filesystem;
@@ -70,6 +74,13 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       if (i + 1 >= argc) return false;
       out = argv[++i];
       return true;
+    };
+    // A file or folder name.
+    auto path_value = [&](std::string& out, const std::string& what) -> std::optional<int> {
+      if (!value(out)) return bad_argument(a + " needs " + what);
+      if (out.empty()) return bad_empty(a, what);
+      if (out.size() >= kMaxPath) return bad_value(a, "the name is too long", out);
+      return std::nullopt;
     };
     std::string v;
     std::error_code ec;
@@ -94,20 +105,16 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       o.seed = parse_seed(v);
       if (!o.seed) return bad_value(a, "not a whole number from 0 to 18446744073709551615", v);
     } else if (a == "--script") {
-      if (!value(o.script)) return bad_argument("--script needs a file");
-      if (o.script.empty()) return bad_empty(a, "a file");
+      if (auto stop = path_value(o.script, "a file")) return stop;
       // Not opened here: a pipe given as the script would lose its writer.
       if (o.script != "-" && !fs::exists(o.script, ec)) return bad_value(a, "no such file", o.script);
       if (o.script != "-" && fs::is_directory(o.script, ec)) return bad_value(a, "a folder, not a file", o.script);
     } else if (a == "--log") {
-      if (!value(o.log)) return bad_argument("--log needs a file");
-      if (o.log.empty()) return bad_empty(a, "a file");
+      if (auto stop = path_value(o.log, "a file")) return stop;
     } else if (a == "--assets") {
-      if (!value(o.assets)) return bad_argument("--assets needs a folder");
-      if (o.assets.empty()) return bad_empty(a, "a folder");
+      if (auto stop = path_value(o.assets, "a folder")) return stop;
     } else if (a == "--export-catalogue") {
-      if (!value(o.export_dir)) return bad_argument("--export-catalogue needs a folder");
-      if (o.export_dir.empty()) return bad_empty(a, "a folder");
+      if (auto stop = path_value(o.export_dir, "a folder")) return stop;
     } else {
       return bad_argument("unknown option " + tarot::quoted_excerpt(a));
     }

@@ -87,7 +87,7 @@ std::unique_ptr<Session> start(int argc, char** argv, std::string& error) {
   }
   s->game = std::make_unique<Game>(services);
   const std::string assets = "/assets";  // the data package puts them there
-  if (!tarot::load_assets(*s->game, assets, error)) return nullptr;
+  if (!tarot::load_assets(*s->game, assets, error, tarot::app_assets())) return nullptr;
   s->installed = tarot::install_app(*s->game, assets);
   s->game->start();
   return s;

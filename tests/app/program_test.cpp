@@ -132,6 +132,8 @@ TEST(Program, AMessageQuotesAtMostEightyCharactersOfABadValue) {
       {"--" + huge, "", "unknown option"},
       {kHeadless + " --script -", huge + "\n", "line 1: unknown command"},
       {kHeadless + " --script -", "state " + huge + "\n", "line 1: state"},
+      {"--headless --log " + huge, "", "--log: the name is too long"},
+      {"--headless --assets " + huge, "", "--assets: the name is too long"},
   };
   for (const Case& c : cases) {
     Result r = run(c.args, c.script);
@@ -173,6 +175,21 @@ TEST(Program, ADamagedAssetIsNamed) {
   Result r = run("--headless --assets " + dir.string() + " --script -", "frames 1\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("spr_fondo.png"), std::string::npos) << r.out;
+  fs::remove_all(dir);
+}
+
+// Pictures are decoded in the background after their headers are read: one
+// whose header is whole but whose picture is cut short still ends the run with
+// the file named, once decoding comes to it.
+TEST(Program, APictureCutShortIsNamedWhenDecoded) {
+  const fs::path dir = fs::temp_directory_path() / ("tarot_cut_assets" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::copy(TAROT_ASSETS, dir, fs::copy_options::recursive);
+  const fs::path carta = dir / "sprites" / "spr_carta.png";
+  fs::resize_file(carta, 4096);
+  Result r = run("--headless --assets " + dir.string() + " --script -", "frames 600\nstate -\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("spr_carta.png"), std::string::npos) << r.out;
   fs::remove_all(dir);
 }
 
