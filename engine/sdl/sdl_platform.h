@@ -82,7 +82,8 @@ std::optional<Date> parse_date(const std::string& text);
 
 // Feeds the window's pending events into the game: mouse and touch as the one
 // touch, Backspace, Escape and the phone's back button as the back key, and a
-// render reset as lost canvases. False once the window was closed.
+// render reset as lost canvases; F11 and Alt+Enter switch full screen, and a
+// second launch's request raises the window. False once the window was closed.
 bool pump_events(SdlRenderer& renderer, Game& game);
 
 struct PlatformOptions {

@@ -48,6 +48,7 @@ struct SdlRenderer::Impl {
   std::vector<Sheet> sheets{};  // handle = index + 1
   std::vector<TTF_Font*> fonts;       // measured at the screen's size
   std::vector<TTF_Font*> raster_fonts;  // rasterised at `density` times that size
+  int smallest_font_size = 0;           // of those loaded, in screen pixels; 0 before any
   struct Canvas {
     TexturePtr tex;
     int w, h;
@@ -170,6 +171,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
 }
 
 SDL_Window* SdlRenderer::window() const { return impl_->window; }
+int SdlRenderer::smallest_font_size() const { return impl_->smallest_font_size; }
 
 void SdlRenderer::window_to_screen(int wx, int wy, double& x, double& y) const {
   // The screen is scaled to fit the window and centred, letterboxed.
@@ -363,6 +365,7 @@ FontHandle SdlRenderer::load_font(const std::string& path, int size, std::string
   }
   impl_->fonts.push_back(f);
   impl_->raster_fonts.push_back(raster);
+  if (impl_->smallest_font_size == 0 || size < impl_->smallest_font_size) impl_->smallest_font_size = size;
   return static_cast<FontHandle>(impl_->fonts.size());
 }
 

@@ -49,6 +49,8 @@ class SdlRenderer final : public Renderer {
   bool screenshot(const std::string& path, std::string& error) override;
 
   SDL_Window* window() const;
+  // The size, in screen pixels, of the smallest font loaded so far; 0 before any.
+  int smallest_font_size() const;
   // Maps a point in window pixels to the app's screen space.
   void window_to_screen(int wx, int wy, double& x, double& y) const;
 

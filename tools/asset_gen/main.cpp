@@ -1,5 +1,6 @@
-// asset_gen: draws every picture, synthesises every sound and copies the fonts
-// of the app into one folder, with the manifest the engine loads them through.
+// asset_gen: draws every picture and the program's icons, synthesises every
+// sound and copies the fonts of the app into one folder, with the manifest the
+// engine loads them through.
 //
 //   asset_gen --out DIR [--only NAME]...
 //
@@ -16,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_icons.h"
 #include "fonts.h"
 #include "glyphs.h"
 #include "sounds.h"
@@ -154,6 +156,9 @@ int main(int argc, char** argv) {
       image_error = err;
     }
   });
+  if (wanted("app_icons") && image_error.empty() && !write_app_icons((out / "icons").string(), &image_error)) {
+    image_error = "app icons: " + image_error;
+  }
   sound_thread.join();
   if (!image_error.empty()) return fail(image_error);
   if (!sound_error.empty()) return fail(sound_error);

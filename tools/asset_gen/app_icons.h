@@ -1,0 +1,22 @@
+// The program's icon at the sizes desktops ask for: the logo, its ring around
+// its moon, on a transparent square.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace art {
+
+// Every size of the icon set, in pixels. The window takes one of them, the
+// install puts each under share/icons/hicolor/<N>x<N>/apps/; the browser's
+// 192 and 512 belong in this list too once both builds draw the same icon.
+inline constexpr std::array<int, 8> kAppIconSizes = {16, 24, 32, 48, 64, 128, 256, 512};
+
+// The file name of the icon of `size` pixels inside the icon folder.
+std::string app_icon_file(int size);
+
+// Writes tarot-<N>.png for every size above into `dir`, creating it. False,
+// with `error`, when a file cannot be written.
+bool write_app_icons(const std::string& dir, std::string* error);
+
+}  // namespace art
