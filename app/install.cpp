@@ -6,6 +6,7 @@
 #include "engine/script.h"
 #include "readings/readings.h"
 #include "shell/app.h"
+#include "shell/texts_check.h"
 #include "spreads/spreads.h"
 
 namespace tarot {
@@ -14,6 +15,8 @@ std::unique_ptr<App> install_app(Game& game, const std::string& assets_dir) {
   auto app = std::unique_ptr<App>(new App{game, {}, {}, (std::filesystem::path(assets_dir) / "textos.ini").string(),
                                           build_settings()});
   App& a = *app;
+  // The app runs on without its captions, as it must; the log says why they are empty.
+  if (const std::string problem = texts_file_problem(a.texts_path); !problem.empty()) game.device().log(problem);
   game.set_globals_writer([&a](nlohmann::json& out) { a.state.write(out); });
   register_shell(a);
   register_readings(a);

@@ -1,9 +1,13 @@
 // The tarot program: a window for people, or a headless run driven by a script.
+#include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/locale.h"
+#include "engine/script.h"
 #include "engine/sdl/sdl_platform.h"
 #include "shell/app.h"
 
@@ -29,13 +33,41 @@ struct Options {
   std::string script, log, assets, export_dir;
 };
 
+// A wrong option, or one missing its value: the usage follows the message.
 int bad_argument(const std::string& message) {
   std::cerr << "tarot: " << message << "\n" << kUsage;
   return 2;
 }
 
+// A value that cannot be used: one line, quoting no more of the value than a
+// message can carry (an argument may be a hundred kilobytes long).
+int bad_value(const std::string& option, const std::string& why, const std::string& value) {
+  std::cerr << "tarot: " << option << ": " << why << ": \"" << tarot::quoted_excerpt(value) << "\"\n";
+  return 2;
+}
+
+// "" given where a file or folder belongs: it would read as the option not given.
+int bad_empty(const std::string& option, const std::string& what) {
+  std::cerr << "tarot: " << option << " needs " << what << ", not \"\"\n";
+  return 2;
+}
+
+// Digits only, so that " -5" or "+5" is no seed; at most 20 of them, within 64 bits.
+std::optional<std::uint64_t> parse_seed(const std::string& v) {
+  if (v.empty() || v.size() > 20 || v.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  std::uint64_t seed = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+  if (ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
+  return seed;
+}
+
+// No system takes a longer file name; refusing one here keeps every later
+// message that names the file short.
+constexpr std::size_t kMaxPath = 4096;
+
 // Returns an exit status when the program should stop at once, else nullopt.
 std::optional<int> parse(int argc, char** argv, Options& o) {
+  namespace fs = std::filesystem;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -43,7 +75,15 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       out = argv[++i];
       return true;
     };
+    // A file or folder name.
+    auto path_value = [&](std::string& out, const std::string& what) -> std::optional<int> {
+      if (!value(out)) return bad_argument(a + " needs " + what);
+      if (out.empty()) return bad_empty(a, what);
+      if (out.size() >= kMaxPath) return bad_value(a, "the name is too long", out);
+      return std::nullopt;
+    };
     std::string v;
+    std::error_code ec;
     if (a == "--help") {
       std::cout << kUsage;
       return 0;
@@ -54,31 +94,29 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       o.headless = true;
     } else if (a == "--lang") {
       if (!value(v)) return bad_argument("--lang needs a language code");
-      if (v.size() > 8) return bad_argument("--lang: not a language code: " + v);
-      o.lang = v;
+      o.lang = tarot::primary_language(v);
+      if (!v.empty() && o.lang->empty()) return bad_value(a, "not a language code", v);
     } else if (a == "--date") {
       if (!value(v)) return bad_argument("--date needs a date YYYY-MM-DD");
       o.date = tarot::parse_date(v);
-      if (!o.date) return bad_argument("--date: not a date YYYY-MM-DD: " + v);
+      if (!o.date) return bad_value(a, "not a date YYYY-MM-DD", v);
     } else if (a == "--seed") {
       if (!value(v)) return bad_argument("--seed needs a whole number");
-      try {
-        std::size_t used = 0;
-        o.seed = std::stoull(v, &used);
-        if (used != v.size() || v[0] == '-') throw std::invalid_argument(v);
-      } catch (const std::exception&) {
-        return bad_argument("--seed: not a whole number: " + v);
-      }
+      o.seed = parse_seed(v);
+      if (!o.seed) return bad_value(a, "not a whole number from 0 to 18446744073709551615", v);
     } else if (a == "--script") {
-      if (!value(o.script)) return bad_argument("--script needs a file");
+      if (auto stop = path_value(o.script, "a file")) return stop;
+      // Not opened here: a pipe given as the script would lose its writer.
+      if (o.script != "-" && !fs::exists(o.script, ec)) return bad_value(a, "no such file", o.script);
+      if (o.script != "-" && fs::is_directory(o.script, ec)) return bad_value(a, "a folder, not a file", o.script);
     } else if (a == "--log") {
-      if (!value(o.log)) return bad_argument("--log needs a file");
+      if (auto stop = path_value(o.log, "a file")) return stop;
     } else if (a == "--assets") {
-      if (!value(o.assets)) return bad_argument("--assets needs a folder");
+      if (auto stop = path_value(o.assets, "a folder")) return stop;
     } else if (a == "--export-catalogue") {
-      if (!value(o.export_dir)) return bad_argument("--export-catalogue needs a folder");
+      if (auto stop = path_value(o.export_dir, "a folder")) return stop;
     } else {
-      return bad_argument("unknown option " + a);
+      return bad_argument("unknown option " + tarot::quoted_excerpt(a));
     }
   }
   return std::nullopt;
@@ -94,5 +132,5 @@ int main(int argc, char** argv) {
                        {[](tarot::Game& game, const std::string& assets) -> std::shared_ptr<void> {
                           return tarot::install_app(game, assets);
                         },
-                        tarot::export_catalogue});
+                        tarot::export_catalogue, tarot::app_assets()});
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -11,42 +12,157 @@
 namespace tarot {
 namespace fs = std::filesystem;
 
-bool load_assets(Game& game, const std::string& dir, std::string& error) {
+namespace {
+
+using nlohmann::json;
+
+// Bounds of a manifest's numbers: beyond them a value is a mistake, and within
+// them no product of two (a sheet's width, its frame count) overflows.
+constexpr int kMaxFramePixels = 16384;
+constexpr int kMaxFrames = 100000;
+constexpr double kMaxDensity = 16;
+constexpr int kMaxFontSize = 1000;
+constexpr double kMaxSoundSeconds = 3600;
+
+std::string format(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+// Reads the fields of one manifest entry, checking each value's type and range;
+// the first bad field leaves its reason in `error`, and every later read fails.
+class EntryReader {
+ public:
+  EntryReader(std::string where, const json& entry, std::string& error)
+      : where_(std::move(where)), entry_(entry), error_(error) {
+    if (!entry_.is_object()) fail("", "must be an object with a \"file\"");
+  }
+
+  bool ok() const { return ok_; }
+
+  std::string file() {
+    const json* v = field("file");
+    if (!v || !v->is_string() || v->get_ref<const std::string&>().empty()) {
+      if (ok_) fail("file", "must be the name of a file");
+      return "";
+    }
+    return v->get<std::string>();
+  }
+
+  // A whole number from `low` to `high`; `fallback` when the field is absent.
+  int whole(const char* name, int low, int high, std::optional<int> fallback) {
+    const json* v = field(name);
+    if (!v && fallback) return *fallback;
+    const bool whole_number = v && (v->is_number_integer() || v->is_number_unsigned());
+    if (!whole_number || v->get<std::int64_t>() < low || v->get<std::int64_t>() > high) {
+      return fail(name, "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high)), 0;
+    }
+    return v->get<int>();
+  }
+
+  // A number up to `high`, from `low` (or above it when `low_excluded`);
+  // `fallback` when the field is absent.
+  double number(const char* name, double low, bool low_excluded, double high, double fallback) {
+    const json* v = field(name);
+    if (!v) return fallback;
+    const double d = v->is_number() ? v->get<double>() : -HUGE_VAL;
+    if (!(low_excluded ? d > low : d >= low) || !(d <= high)) {
+      const std::string bounds = low_excluded ? "above " + format(low) + " and at most " + format(high)
+                                              : "from " + format(low) + " to " + format(high);
+      return fail(name, "must be a number " + bounds), 0;
+    }
+    return d;
+  }
+
+ private:
+  const json* field(const char* name) const {
+    if (!ok_) return nullptr;
+    auto it = entry_.find(name);
+    return it == entry_.end() ? nullptr : &*it;
+  }
+  void fail(const std::string& name, const std::string& rule) {
+    if (!ok_) return;
+    ok_ = false;
+    error_ = where_ + (name.empty() ? "" : " field " + name) + " " + rule;
+  }
+
+  std::string where_;
+  const json& entry_;
+  std::string& error_;
+  bool ok_ = true;
+};
+
+// A file named by the manifest that cannot be read is reported by the manifest's
+// reader, not by a backend that may never open it (a headless run plays no sound).
+bool readable(const fs::path& file, std::string& error) {
+  std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    error = file.string() + ": missing";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  char first = 0;
+  if (!fs::is_regular_file(file, ec) || !in || !in.get(first)) {
+    error = file.string() + ": cannot be read";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool load_assets(Game& game, const std::string& dir, std::string& error, const AssetNames& needed) {
   const fs::path root(dir);
   const fs::path manifest_path = root / "manifest.json";
+  const std::string manifest_name = manifest_path.string();
   std::ifstream in(manifest_path);
   if (!in) {
-    error = manifest_path.string() + ": missing";
+    error = manifest_name + ": missing";
     return false;
   }
-  nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
+  json manifest = json::parse(in, nullptr, false);
   if (manifest.is_discarded() || !manifest.is_object()) {
-    error = manifest_path.string() + ": not a valid manifest";
+    error = manifest_name + ": not a valid manifest";
     return false;
   }
-  auto bad = [&](const std::string& what) {
-    error = manifest_path.string() + ": bad entry " + what;
-    return false;
+  auto section = [&](const char* name, const std::vector<std::string>& names, const char* kind) -> const json* {
+    static const json empty = json::object();
+    auto it = manifest.find(name);
+    const json* s = it == manifest.end() ? &empty : &*it;
+    if (!s->is_object()) {
+      error = manifest_name + ": " + name + " must be an object of named entries";
+      return nullptr;
+    }
+    for (const std::string& n : names) {
+      if (!s->contains(n)) {
+        error = manifest_name + ": no " + kind + " " + n + ", which the app needs";
+        return nullptr;
+      }
+    }
+    return s;
   };
+  const json* sprites = section("sprites", needed.sprites, "sprite");
+  const json* fonts = sprites ? section("fonts", needed.fonts, "font") : nullptr;
+  const json* sounds = fonts ? section("sounds", needed.sounds, "sound") : nullptr;
+  if (!sounds) return false;
 
-  const nlohmann::json sprites = manifest.value("sprites", nlohmann::json::object());
   std::vector<std::pair<std::string, SpriteInfo>> infos;
   std::vector<Renderer::SheetRequest> requests;
-  for (auto& [name, s] : sprites.items()) {
-    if (!s.is_object() || !s.contains("file") || !s["file"].is_string()) return bad(name);
+  for (auto& [name, s] : sprites->items()) {
+    EntryReader entry(manifest_name + ": sprite " + name, s, error);
+    const std::string file = entry.file();
     SpriteInfo info;
-    info.frame_w = s.value("frame_w", 0);
-    info.frame_h = s.value("frame_h", 0);
-    info.columns = s.value("columns", 1);
-    info.count = s.value("count", 1);
-    info.density = s.value("density", 1.0);
-    if (info.frame_w <= 0 || info.frame_h <= 0 || info.columns <= 0 || info.count <= 0 || info.density <= 0) {
-      return bad(name);
-    }
+    info.frame_w = entry.whole("frame_w", 1, kMaxFramePixels, std::nullopt);
+    info.frame_h = entry.whole("frame_h", 1, kMaxFramePixels, std::nullopt);
+    info.columns = entry.whole("columns", 1, kMaxFrames, 1);
+    info.count = entry.whole("count", 1, kMaxFrames, 1);
+    info.density = entry.number("density", 0, true, kMaxDensity, 1);
+    if (!entry.ok() || !readable(root / file, error)) return false;
     // Pictures are resampled once, at load, to the renderer's own density, so
     // that drawing them at scale 1 is a plain copy.
     const double scale = game.renderer().density() / info.density;
-    requests.push_back({(root / s["file"].get<std::string>()).string(), info.frame_w, info.frame_h, scale});
+    requests.push_back({(root / file).string(), info.frame_w, info.frame_h, scale});
     if (scale != 1) {
       const double logical_w = info.frame_w / info.density;
       info.frame_w = static_cast<int>(std::lround(info.frame_w * scale));
@@ -60,8 +176,11 @@ bool load_assets(Game& game, const std::string& dir, std::string& error) {
   for (std::size_t i = 0; i < infos.size(); ++i) {
     auto& [name, info] = infos[i];
     info.sheet = sheets[i];
-    int rows = (info.count + info.columns - 1) / info.columns;
-    if (game.renderer().sheet_width(info.sheet) < info.frame_w * std::min(info.count, info.columns) ||
+    // In 64 bits: a frame's size times the frames in a row or a column stays far
+    // inside them at the manifest's bounds.
+    const std::int64_t columns = std::min(info.count, info.columns);
+    const std::int64_t rows = (static_cast<std::int64_t>(info.count) + info.columns - 1) / info.columns;
+    if (game.renderer().sheet_width(info.sheet) < info.frame_w * columns ||
         game.renderer().sheet_height(info.sheet) < info.frame_h * rows) {
       error = requests[i].path + ": smaller than its " + std::to_string(info.count) + " frames";
       return false;
@@ -69,24 +188,22 @@ bool load_assets(Game& game, const std::string& dir, std::string& error) {
     game.add_sprite(name, info);
   }
 
-  const nlohmann::json fonts = manifest.value("fonts", nlohmann::json::object());
-  for (auto& [name, f] : fonts.items()) {
-    if (!f.is_object() || !f.contains("file") || !f["file"].is_string()) return bad(name);
-    const std::string file = (root / f["file"].get<std::string>()).string();
-    FontHandle font = game.renderer().load_font(file, f.value("size", 24), error);
+  for (auto& [name, f] : fonts->items()) {
+    EntryReader entry(manifest_name + ": font " + name, f, error);
+    const std::string file = entry.file();
+    const int size = entry.whole("size", 1, kMaxFontSize, 24);
+    if (!entry.ok() || !readable(root / file, error)) return false;
+    FontHandle font = game.renderer().load_font((root / file).string(), size, error);
     if (!font) return false;
     game.add_font(name, font);
   }
 
-  const nlohmann::json sounds = manifest.value("sounds", nlohmann::json::object());
-  for (auto& [name, snd] : sounds.items()) {
-    if (!snd.is_object() || !snd.contains("file") || !snd["file"].is_string()) return bad(name);
-    const std::string file = (root / snd["file"].get<std::string>()).string();
-    if (!fs::exists(file)) {
-      error = file + ": missing";
-      return false;
-    }
-    if (!game.audio().load(name, file, snd.value("seconds", 0.0), error)) return false;
+  for (auto& [name, snd] : sounds->items()) {
+    EntryReader entry(manifest_name + ": sound " + name, snd, error);
+    const std::string file = entry.file();
+    const double seconds = entry.number("seconds", 0, false, kMaxSoundSeconds, 0);
+    if (!entry.ok() || !readable(root / file, error)) return false;
+    if (!game.audio().load(name, (root / file).string(), seconds, error)) return false;
   }
   return true;
 }

@@ -362,19 +362,21 @@ void Game::run_frame() {
   sweep();
 
   // 6. Drawing.
-  texts_.clear();
-  renderer().begin_frame(0x000000);
-  for (Object* o : draw_order()) {
-    if (!o->alive_) continue;
-    if (o->kind_->on_draw) {
-      o->kind_->on_draw(*o);
-    } else {
-      draw_self(*o);
+  if (drawing_) {
+    texts_.clear();
+    renderer().begin_frame(0x000000);
+    for (Object* o : draw_order()) {
+      if (!o->alive_) continue;
+      if (o->kind_->on_draw) {
+        o->kind_->on_draw(*o);
+      } else {
+        draw_self(*o);
+      }
+      if (target_ != 0) canvas_target(0);  // a handler that forgot to direct drawing back
     }
-    if (target_ != 0) canvas_target(0);  // a handler that forgot to direct drawing back
+    renderer().end_frame();
+    last_texts_.swap(texts_);
   }
-  renderer().end_frame();
-  last_texts_.swap(texts_);
   if (frame_ % 60 == 0) layouts_.trim(frame_);
 
   audio().advance_frame();

@@ -159,6 +159,9 @@ class Game {
   void touch_up();
   void press_back() { back_pending_ = true; }
   void run_frame();
+  // Whether frames draw (phase 6), on by default. A loop that has fallen behind
+  // runs its extra frames without drawing; the texts of the last frame drawn stay.
+  void set_drawing(bool on) { drawing_ = on; }
   std::int64_t frame() const { return frame_; }
   const TouchState& touch() const { return touch_; }
   bool back_pressed() const { return back_now_; }
@@ -240,6 +243,7 @@ class Game {
   std::string current_;
   std::int64_t frame_ = 0;
   bool ended_ = false;
+  bool drawing_ = true;
 
   enum class Pending { none, go, restart, end };
   Pending pending_ = Pending::none;

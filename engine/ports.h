@@ -117,7 +117,7 @@ struct Date {
 class Device {
  public:
   virtual ~Device() = default;
-  virtual std::string language() const = 0;  // two letters, or "" when unknown
+  virtual std::string language() const = 0;  // as primary_language gives it, or "" when unknown
   virtual Date today() const = 0;
   // Opens an http or https address in the browser; anything else is refused
   // with a debug line. Nothing comes back.

@@ -2,13 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <vector>
 
 #include "engine/game.h"
+#include "table_store/whole_file.h"
 
 namespace tarot {
 namespace {
@@ -30,7 +29,7 @@ bool parse_number(const std::string& s, double& v) {
 bool parse_count(const std::string& s, long& v) {
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, v);
-  return ec == std::errc() && p == end && v >= 0;
+  return ec == std::errc() && p == end && v >= 0 && v <= kMaxScriptFrames;
 }
 
 std::string dump(const nlohmann::json& j) {
@@ -39,28 +38,13 @@ std::string dump(const nlohmann::json& j) {
 
 }  // namespace
 
-bool write_file_whole(const std::string& path, std::string_view text, std::string& error) {
-  namespace fs = std::filesystem;
-  const std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      error = "cannot write " + path;
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
+std::string quoted_excerpt(std::string_view value) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const bool starts_character = (static_cast<unsigned char>(value[i]) & 0xC0) != 0x80;
+    if (starts_character && ++characters > kMaxQuoted) return std::string(value.substr(0, i)) + "...";
   }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    error = "cannot write " + path + ": " + ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  return std::string(value);
 }
 
 ScriptRunner::ScriptRunner(Game& game, std::function<void()> frame, std::ostream& out)
@@ -83,6 +67,12 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
     }
     return true;
   };
+  // A name no system takes is refused here, so that the message need not quote all of it.
+  auto file_name = [&](const std::string& name) {
+    if (name.size() < 4096) return true;
+    error = cmd + ": the file name is too long: " + quoted_excerpt(name);
+    return false;
+  };
   auto run_frames = [&](long n) {
     for (long i = 0; i < n && !game_.ended(); ++i) frame_();
   };
@@ -91,7 +81,7 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
     long n = 0;
     if (!args(1)) return false;
     if (!parse_count(w[1], n)) {
-      error = "frames: N must be a whole number of 0 or more";
+      error = "frames: N must be a whole number from 0 to " + std::to_string(kMaxScriptFrames);
       return false;
     }
     run_frames(n);
@@ -133,10 +123,10 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
     if (!args(0)) return false;
     game_.lose_canvases();
   } else if (cmd == "screenshot") {
-    if (!args(1)) return false;
+    if (!args(1) || !file_name(w[1])) return false;
     if (!game_.renderer().screenshot(w[1], error)) return false;
   } else if (cmd == "state") {
-    if (!args(1)) return false;
+    if (!args(1) || !file_name(w[1])) return false;
     std::string text = dump(game_.state_json());
     if (w[1] == "-") {
       out_ << text << '\n';
@@ -145,7 +135,7 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
       return false;
     }
   } else {
-    error = "unknown command " + cmd;
+    error = "unknown command " + quoted_excerpt(cmd);
     return false;
   }
   return true;

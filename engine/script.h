@@ -11,6 +11,17 @@ namespace tarot {
 
 class Game;
 
+// The most frames one `frames` command may run: enough for any test or tool (46
+// hours of the app at 60 frames a second), and a bound on a mistyped count.
+inline constexpr long kMaxScriptFrames = 10'000'000;
+
+// The most characters of a bad value that an error message quotes.
+inline constexpr std::size_t kMaxQuoted = 80;
+
+// `value` as an error message quotes it: whole up to kMaxQuoted characters (UTF-8
+// sequences counted as one), else its first kMaxQuoted followed by "...".
+std::string quoted_excerpt(std::string_view value);
+
 class ScriptRunner {
  public:
   // `frame` runs one frame of the app (input, the frame loop, presenting it).
@@ -31,9 +42,5 @@ class ScriptRunner {
   std::ostream& out_;
   bool held_ = false;
 };
-
-// Writes `text` to `path` through a sibling file and a rename, so that an
-// existing file is replaced only by a whole new one. False, with `error`, on failure.
-bool write_file_whole(const std::string& path, std::string_view text, std::string& error);
 
 }  // namespace tarot

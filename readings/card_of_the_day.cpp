@@ -1,8 +1,8 @@
 #include "readings/card_of_the_day.h"
 
 #include "readings/readings.h"
-#include "shell/layouts.h"
 #include "shell/app.h"
+#include "shell/layouts.h"
 
 namespace tarot {
 namespace {
@@ -11,13 +11,8 @@ std::vector<Placed> layout() {
   return {
       {"cartas_cardoftheday", 172, 330, {}},
       {"texto_cardoftheday", kPanelLeft + kPanelCanvasWidth / 2.0, kPanelCanvasTop + kPanelCanvasHeight / 2.0, {}},
-      // Up: back towards the first line; the step it already has.
-      {"flecha_cardoftheday", 982, 190,
-       [](Object& o) {
-         if (auto* a = dynamic_cast<ScrollArrow*>(&o)) a->direccion = 5;
-       }},
-      // Down: on into the later lines.
-      {"flecha_cardoftheday_up", 982, 450, {}},
+      {kDayEarlierLinesArrow, 982, 190, {}},
+      {kLaterLinesArrow, 982, 450, {}},
   };
 }
 
@@ -26,15 +21,7 @@ std::vector<Placed> layout() {
 void register_card_of_the_day(App& app) {
   Game& g = app.game;
 
-  KindOf<CardPicture> picture("cartas_cardoftheday");
-  picture.sprite("spr_carta")
-      .depth(-1)
-      .on_create([&app](CardPicture& c) {
-        c.animate = false;
-        c.subimage = app.state.dia;
-      })
-      .on_update([](CardPicture& c) { grow_card(c); });
-  g.add_kind(std::move(picture).build());
+  g.add_kind(card_picture_kind("cartas_cardoftheday", [&app] { return app.state.dia; }));
 
   KindOf<DayPanel> panel("texto_cardoftheday");
   panel
@@ -51,9 +38,14 @@ void register_card_of_the_day(App& app) {
       .on_destroy([&app](DayPanel& p) { close_panel(app, p); });
   g.add_kind(std::move(panel).build());
 
-  // The arrow images follow what the reader sees: up shows earlier lines, down later ones.
-  g.add_kind(scroll_arrow_kind(app, {"flecha_cardoftheday", "spr_flecha_arriba", 5, true, {}}));
-  g.add_kind(scroll_arrow_kind(app, {"flecha_cardoftheday_up", "spr_flecha_abajo", -5, false, {}}));
+  // The arrow images follow what the reader sees: up shows earlier lines, down
+  // later ones, as far as the text goes and further.
+  g.add_kind(scroll_arrow_kind(app, earlier_lines_arrow(kDayEarlierLinesArrow)));
+  ArrowDef later;
+  later.kind = kLaterLinesArrow;
+  later.sprite = "spr_flecha_abajo";
+  later.direccion = -kPanelArrowStep;
+  g.add_kind(scroll_arrow_kind(app, std::move(later)));
 
   add_screen_with_way_back(g, "rm_cardoftheday", layout());
 }

@@ -6,8 +6,8 @@
 
 #include "engine/numeric.h"
 #include "readings/readings.h"
-#include "shell/layouts.h"
 #include "shell/app.h"
+#include "shell/layouts.h"
 
 namespace tarot {
 
@@ -38,19 +38,16 @@ namespace {
 // canvas's 600 pixels), so the text has the same margin on both sides.
 constexpr double kFrameX = kPanelLeft + kPanelWrapWidth / 2.0 + 14;
 
+constexpr const char* kReadingEarlierLinesArrow = "flecha_cardselected";
+
 // The picture stands first: it turns a browser position into a key, which the
 // panel then looks up. It and the arrows are drawn over the parchment.
 std::vector<Placed> layout() {
   return {
       {"cartas_cartaseleccionada", 172, 330, {}},
       {"texto_cartaseleccionada", kFrameX, kPanelCanvasTop + kPanelCanvasHeight / 2.0, {}},
-      // Up: back towards the first line, never above it.
-      {"flecha_cardselected", 982, 190,
-       [](Object& o) {
-         if (auto* a = dynamic_cast<ScrollArrow*>(&o)) a->direccion = 5;
-       }},
-      // Down: on into the later lines of a long text.
-      {"flecha_cardoftheday_up", 982, 450, {}},
+      {kReadingEarlierLinesArrow, 982, 190, {}},
+      {kLaterLinesArrow, 982, 450, {}},
   };
 }
 
@@ -80,17 +77,11 @@ void compose_body(App& app, ReadingPanel& p) {
 void register_card_reading(App& app) {
   Game& g = app.game;
 
-  KindOf<CardPicture> picture("cartas_cartaseleccionada");
-  picture.sprite("spr_carta")
-      .depth(-1)
-      .on_create([&app](CardPicture& c) {
-        // The browser sends a grid position: its small pictures count from 0 for key 1.
-        if (app.state.prediccion.empty()) app.state.cartaelegida += 1;
-        c.animate = false;
-        c.subimage = app.state.cartaelegida;
-      })
-      .on_update([](CardPicture& c) { grow_card(c); });
-  g.add_kind(std::move(picture).build());
+  g.add_kind(card_picture_kind("cartas_cartaseleccionada", [&app] {
+    // The browser sends a grid position: its small pictures count from 0 for key 1.
+    if (app.state.prediccion.empty()) app.state.cartaelegida += 1;
+    return app.state.cartaelegida;
+  }));
 
   KindOf<ReadingPanel> panel("texto_cartaseleccionada");
   panel.sprite("spr_panel")
@@ -109,8 +100,8 @@ void register_card_reading(App& app) {
       .on_destroy([&app](ReadingPanel& p) { close_panel(app, p); });
   g.add_kind(std::move(panel).build());
 
-  ArrowSpec arrow{"flecha_cardselected", "spr_flecha_arriba", 0, true, {}};
-  arrow.before_step = [&app] {
+  ArrowDef arrow = earlier_lines_arrow(kReadingEarlierLinesArrow);
+  arrow.before_step = [&app](ScrollArrow&) {
     const auto* p = dynamic_cast<const ReadingPanel*>(app.game.first("texto_cartaseleccionada"));
     const double height = p ? p->text_height : 0;
     const double scroll = app.state.scroll;

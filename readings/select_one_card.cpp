@@ -7,8 +7,8 @@
 #include "engine/game.h"
 #include "engine/numeric.h"
 #include "readings/readings.h"
-#include "shell/layouts.h"
 #include "shell/app.h"
+#include "shell/layouts.h"
 
 namespace tarot {
 
@@ -19,9 +19,9 @@ void SelectOneCardControl::write_fields(FieldWriter& w) const {
       .add("aux2", aux2)
       .add("cartascreadas", cartascreadas)
       .add_refs("deck", deck)
-      .add("repartir", repartir)
-      .add("elegible", elegible)
-      .add("sonido_repartir", sonido_repartir);
+      .add("repartir", repartir ? 1.0 : 0.0)
+      .add("elegible", elegible ? 1.0 : 0.0)
+      .add("sonido_repartir", static_cast<double>(sonido_repartir));
 }
 
 void SelectOneCard::write_fields(FieldWriter& w) const {
@@ -36,7 +36,7 @@ void SelectOneCardHeading::write_fields(FieldWriter& w) const { w.add("texto", t
 
 void ContinueButton::write_fields(FieldWriter& w) const {
   Button::write_fields(w);
-  w.add("mostrar", mostrar);
+  w.add("mostrar", mostrar ? 1.0 : 0.0);
 }
 
 namespace {
@@ -45,57 +45,74 @@ constexpr int kDeckSize = 22;
 constexpr int kActionFrames = 5;  // the timer counts 5 to 0, so one action every 6 frames
 constexpr int kSoundPriority = 10;
 
+// The pile grows up and to the left from near (200, 210), each back 3 pixels
+// left of the one before and 1.5 higher, so it reads as a stack.
+constexpr double kPileX = 200, kPileY = 210;
+constexpr double kPileStep = 3;
+// The deal sends the backs right to left into a row from x 824, 30 pixels apart,
+// at most 10 pixels a frame.
+constexpr double kRowRight = 824;
+constexpr double kRowStep = 30;
+constexpr double kDealSpeed = 10;
+// The turn: 2 degrees an update, from the back (0) to the face (180).
+constexpr double kTurnStep = 2;
+constexpr double kTurnEnd = 180;
+constexpr double kContinueFadeStep = 0.01;
+
+constexpr double kHeadingY = 50;
+constexpr double kContinueY = 505;
+
 // The screen, in creation order. The heading comes before the continue button:
 // it leaves font_default set, in which the button draws its label. The pile
 // stands at the left and the deal runs right, between heading and button.
 const std::vector<Placed> kLayout = {
     {"control_seleconecard", 0, 0, {}},
-    {"texto_selectonecard", kScreenWidth / 2.0, 50, {}},
-    {"boton_continuar", kScreenWidth / 2.0, 505, {}},
+    {"texto_selectonecard", kScreenWidth / 2.0, kHeadingY, {}},
+    {"boton_continuar", kScreenWidth / 2.0, kContinueY, {}},
 };
 
 void send_back(SelectOneCard& back, double target) {
   back.mover = target;
   const double distance = std::fabs(target - back.x);
-  back.move_towards(target, back.y, std::min(10.0, distance));
+  back.move_towards(target, back.y, std::min(kDealSpeed, distance));
 }
 
 void control_update(App& app, SelectOneCardControl& c) {
   Game& g = app.game;
-  if (nearly_equal(c.repartir, 0)) {
+  if (!c.repartir) {
     if (above(c.timer, 0)) {
       c.timer -= 1;
     } else {
       if (below(c.cartascreadas, kDeckSize)) {
-        c.aux += 3;
-        if (Object* back = g.create("card_back", 200 - c.aux, 210 + c.aux / 2)) c.deck.push_back(back->id());
+        c.aux += kPileStep;
+        if (Object* back = g.create("card_back", kPileX - c.aux, kPileY + c.aux / 2)) c.deck.push_back(back->id());
         c.cartascreadas += 1;
       } else {
-        c.repartir = 1;
+        c.repartir = true;
         c.cartascreadas = 0;
       }
       c.timer = kActionFrames;
     }
   }
   // Runs in the frame that completed the pile as well.
-  if (nearly_equal(c.repartir, 1)) {
+  if (c.repartir) {
     if (above(c.timer, 0)) {
       c.timer -= 1;
     } else {
       if (below(c.cartascreadas, kDeckSize)) {
         const auto k = static_cast<std::size_t>(c.cartascreadas);
         if (k < c.deck.size()) {
-          if (auto* back = g.find_as<SelectOneCard>(c.deck[k])) send_back(*back, 824 - c.aux2);
+          if (auto* back = g.find_as<SelectOneCard>(c.deck[k])) send_back(*back, kRowRight - c.aux2);
         }
-        c.aux2 += 30;
+        c.aux2 += kRowStep;
         c.cartascreadas += 1;
         // The deal sound waits for the shuffle to end, and plays at most once a visit.
-        if (nearly_equal(c.sonido_repartir, 1) && !g.audio().is_playing("snd_barajar")) {
+        if (c.sonido_repartir == SelectOneCardControl::DealSound::waiting && !g.audio().is_playing("snd_barajar")) {
           g.audio().play("snd_repartir", false, kSoundPriority);
-          c.sonido_repartir = 2;
+          c.sonido_repartir = SelectOneCardControl::DealSound::played;
         }
       } else {
-        c.elegible = 1;
+        c.elegible = true;
       }
       c.timer = kActionFrames;
     }
@@ -103,52 +120,37 @@ void control_update(App& app, SelectOneCardControl& c) {
 }
 
 void turn_update(App& app, SelectOneCard& card) {
-  if (below(card.time, 180)) {
+  if (below(card.time, kTurnEnd)) {
     card.xscale = -std::cos(card.time * std::numbers::pi / 180.0);
-    card.time += 2;
+    card.time += kTurnStep;
   }
   if (above(card.xscale, 0)) {
     card.subimage = app.state.cartaelegida;
     for (Object* o : app.game.all("boton_continuar")) {
-      if (auto* b = dynamic_cast<ContinueButton*>(o)) b->mostrar = 1;
+      if (auto* b = dynamic_cast<ContinueButton*>(o)) b->mostrar = true;
     }
   } else {
     card.subimage = 0;
   }
 }
 
+// Hidden until the picked card shows its face, then fading in, label and all.
 Kind continue_button_kind(App& app) {
-  ButtonSpec button;
+  ButtonDef button;
   button.kind = "boton_continuar";
   button.sprite = "spr_boton_ancho";
-  button.label_key = "continue";
-  button.action = [&app](Button&) { app.game.goto_screen("rm_cardselected"); };
-  Kind kind = button_kind(app, std::move(button));
-  kind.make = [] { return std::make_unique<ContinueButton>(); };
-  Handler common_create = kind.on_create;
-  kind.on_create = [common_create](Object& o) {
-    common_create(o);
-    auto& b = static_cast<ContinueButton&>(o);
-    b.mostrar = 0;
+  button.label_key = "continue";  // no font of its own
+  button.label_fades = true;
+  button.make = make_button<ContinueButton>;
+  button.created = [](Button& b) {
+    static_cast<ContinueButton&>(b).mostrar = false;
     b.alpha = 0;
   };
-  kind.on_update = [](Object& o) {
-    auto& b = static_cast<ContinueButton&>(o);
-    if (nearly_equal(b.mostrar, 1) && below(b.alpha, 1)) b.alpha += 0.01;
+  button.updated = [](Button& b) {
+    if (static_cast<ContinueButton&>(b).mostrar && below(b.alpha, 1)) b.alpha += kContinueFadeStep;
   };
-  // Image and label at the button's opacity; no font of its own.
-  kind.on_draw = [&app](Object& o) {
-    auto& b = static_cast<ContinueButton&>(o);
-    Game& g = app.game;
-    g.draw_self(b);
-    g.set_color(app.state.color);
-    g.set_halign(HAlign::center);
-    g.set_valign(VAlign::middle);
-    g.set_alpha(b.alpha);
-    g.draw_text(b.x, b.y, b.texto);
-    g.set_alpha(1);
-  };
-  return kind;
+  button.action = [&app](Button&) { app.game.goto_screen("rm_cardselected"); };
+  return button_kind(app, std::move(button));
 }
 
 }  // namespace
@@ -163,11 +165,12 @@ void register_select_one_card(App& app) {
         game.device().reseed();
         c.numero_carta = game.device().random_int(1, kDeckSize);
         app.state.cartaelegida = c.numero_carta;
-        c.aux = c.aux2 = c.cartascreadas = c.repartir = c.elegible = 0;
+        c.aux = c.aux2 = c.cartascreadas = 0;
+        c.repartir = c.elegible = false;
         c.timer = kActionFrames;
         c.deck.clear();
         game.audio().play("snd_barajar", false, kSoundPriority);
-        c.sonido_repartir = 1;
+        c.sonido_repartir = SelectOneCardControl::DealSound::waiting;
       })
       .on_update([&app](SelectOneCardControl& c) { control_update(app, c); })
       .on_leave([&app](SelectOneCardControl&) {
@@ -191,7 +194,7 @@ void register_select_one_card(App& app) {
       .on_release([&app](SelectOneCard& b) {
         Game& game = app.game;
         auto* c = dynamic_cast<SelectOneCardControl*>(game.first("control_seleconecard"));
-        if (game.count("carta_selectonecard") == 0 && c && nearly_equal(c->elegible, 1)) {
+        if (game.count("carta_selectonecard") == 0 && c && c->elegible) {
           game.change_kind(b, "carta_selectonecard");
         }
       });
@@ -216,7 +219,7 @@ void register_select_one_card(App& app) {
         game.set_color(app.state.colorLetraFondo);
         game.set_halign(HAlign::center);
         game.set_valign(VAlign::middle);
-        game.draw_text(kScreenWidth / 2.0, 50, h.texto);
+        game.draw_text(kScreenWidth / 2.0, kHeadingY, h.texto);
         game.set_font("font_default");
       });
   g.add_kind(std::move(heading).build());

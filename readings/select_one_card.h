@@ -19,9 +19,11 @@ class SelectOneCardControl : public Object {
   double aux2 = 0;   // dealing offset: 30 per back sent
   double cartascreadas = 0;
   std::vector<ObjectId> deck;
-  double repartir = 0;
-  double elegible = 0;
-  double sonido_repartir = 1;
+  bool repartir = false;  // the pile is complete and the backs are being dealt
+  bool elegible = false;  // every back is sent: one may be picked
+  // In the state dump as 1 and 2, the values the deal has always written.
+  enum class DealSound { waiting = 1, played = 2 };
+  DealSound sonido_repartir = DealSound::waiting;
   void write_fields(FieldWriter& w) const override;
 };
 
@@ -43,7 +45,7 @@ class SelectOneCardHeading : public Object {
 // boton_continuar: a common button that fades in once the card shows its face.
 class ContinueButton : public Button {
  public:
-  double mostrar = 0;
+  bool mostrar = false;
   void write_fields(FieldWriter& w) const override;
 };
 

@@ -3,8 +3,9 @@
 #include "engine/game.h"
 #include "engine/numeric.h"
 #include "readings/readings.h"
-#include "shell/layouts.h"
 #include "shell/app.h"
+#include "shell/layouts.h"
+#include "shell/scroll_arrow.h"
 
 namespace tarot {
 
@@ -12,7 +13,6 @@ void WikiControl::write_fields(FieldWriter& w) const {
   w.add_refs("cartas", cartas).add("pos_x", pos_x).add("pos_y", pos_y);
 }
 void SmallCard::write_fields(FieldWriter& w) const { w.add("numero", numero); }
-void WikiArrow::write_fields(FieldWriter& w) const { w.add("direccion", direccion).add("scrolling", scrolling); }
 
 namespace {
 
@@ -29,16 +29,15 @@ constexpr double kFirstCardBound = 40;   // above it the grid moves down no furt
 constexpr int kGridDepth = 1;
 constexpr int kArrowDepth = -1;
 
+// Down moves the grid up, on to its later rows; up moves it back towards its first.
+constexpr const char* kLaterRowsArrow = "flecha";
+constexpr const char* kEarlierRowsArrow = "flecha_up";
+
 std::vector<Placed> layout() {
   return {
       {"control_tarotwiki", 0, 0, {}},
-      // Down: moves the grid up, on to its later rows.
-      {"flecha", 907, 430,
-       [](Object& o) {
-         if (auto* a = dynamic_cast<WikiArrow*>(&o)) a->direccion = -kStep;
-       }},
-      // Up: moves the grid back down, towards its first row.
-      {"flecha_up", 907, 190, {}},
+      {kLaterRowsArrow, 907, 430, {}},
+      {kEarlierRowsArrow, 907, 190, {}},
   };
 }
 
@@ -66,9 +65,10 @@ void build_grid(Game& g, WikiControl& c) {
   }
 }
 
-void scroll_grid(App& app, WikiArrow& a) {
+// The grid moves only while the finger stays on the held arrow.
+void scroll_grid(App& app, ScrollArrow& a) {
   Game& g = app.game;
-  if (!nearly_equal(a.scrolling, 1) || !g.point_on(a, g.touch().x, g.touch().y)) return;
+  if (!g.point_on(a, g.touch().x, g.touch().y)) return;
   auto* c = dynamic_cast<WikiControl*>(g.first("control_tarotwiki"));
   if (!c || c->cartas.size() != static_cast<std::size_t>(kCards)) return;
   const Object* first = g.find(c->cartas.front());
@@ -82,29 +82,18 @@ void scroll_grid(App& app, WikiArrow& a) {
   for (Object* card : g.all("cartas_small")) card->y += move;
 }
 
-Kind wiki_arrow_kind(App& app, const std::string& name, const std::string& sprite, double direccion) {
-  KindOf<WikiArrow> kind(name);
-  kind.sprite(sprite)
-      .depth(kArrowDepth)
-      .on_create([&app, direccion](WikiArrow& a) {
-        a.animate = false;
-        a.subimage = 0;
-        a.direccion = direccion;
-        app.state.direccionscroll = a.direccion;
-        a.scrolling = 0;
-      })
-      .on_press([&app](WikiArrow& a) {
-        app.state.direccionscroll = a.direccion;
-        a.scrolling = 1;
-        a.subimage = 1;
-      })
-      .on_release([&app](WikiArrow& a) {
-        app.state.direccionscroll = 0;
-        a.scrolling = 0;
-        a.subimage = 0;
-      })
-      .on_update([&app](WikiArrow& a) { scroll_grid(app, a); });
-  return std::move(kind).build();
+// The direction of the arrow in use is app-wide, `direccionscroll`: the grid reads it.
+Kind wiki_arrow_kind(App& app, const char* name, const char* sprite, double direccion) {
+  ArrowDef arrow;
+  arrow.kind = name;
+  arrow.sprite = sprite;
+  arrow.depth = kArrowDepth;
+  arrow.direccion = direccion;
+  arrow.created = [&app](ScrollArrow& a) { app.state.direccionscroll = a.direccion; };
+  arrow.pressed = [&app](ScrollArrow& a) { app.state.direccionscroll = a.direccion; };
+  arrow.released = [&app](ScrollArrow&) { app.state.direccionscroll = 0; };
+  arrow.step = [&app](ScrollArrow& a) { scroll_grid(app, a); };
+  return scroll_arrow_kind(app, std::move(arrow));
 }
 
 }  // namespace
@@ -131,8 +120,8 @@ void register_tarot_wiki(App& app) {
       });
   g.add_kind(std::move(card).build());
 
-  g.add_kind(wiki_arrow_kind(app, "flecha", "spr_flecha_abajo", 0));
-  g.add_kind(wiki_arrow_kind(app, "flecha_up", "spr_flecha_arriba", kStep));
+  g.add_kind(wiki_arrow_kind(app, kLaterRowsArrow, "spr_flecha_abajo", -kStep));
+  g.add_kind(wiki_arrow_kind(app, kEarlierRowsArrow, "spr_flecha_arriba", kStep));
 
   add_screen_with_way_back(g, "rm_tarotwiki", layout(), kBrowserBackX, kBrowserBackY);
 }

@@ -24,12 +24,4 @@ class SmallCard : public Object {
   void write_fields(FieldWriter& w) const override;
 };
 
-// flecha and flecha_up
-class WikiArrow : public Object {
- public:
-  double direccion = 0;
-  double scrolling = 0;
-  void write_fields(FieldWriter& w) const override;
-};
-
 }  // namespace tarot

@@ -1,6 +1,5 @@
 #include "readings/text_panel.h"
 
-#include <memory>
 #include <variant>
 
 #include "catalogue/catalogue.h"
@@ -18,8 +17,6 @@ void CardPanel::write_fields(FieldWriter& w) const {
       .add_canvas("surface", game().canvas_exists(surface));
 }
 
-void ScrollArrow::write_fields(FieldWriter& w) const { w.add("direccion", direccion).add("scrolling", scrolling); }
-
 namespace {
 
 std::string as_text(const Value& v) {
@@ -29,11 +26,22 @@ std::string as_text(const Value& v) {
 
 }  // namespace
 
-void grow_card(CardPicture& picture) {
-  if (below(picture.xscale, 1.3)) {
-    picture.xscale += 0.01;
-    picture.yscale += 0.01;
-  }
+Kind card_picture_kind(std::string kind, std::function<double()> key) {
+  KindOf<CardPicture> picture(std::move(kind));
+  picture.sprite("spr_carta")
+      .depth(-1)
+      .on_create([key = std::move(key)](CardPicture& c) {
+        c.animate = false;
+        c.subimage = key();
+      })
+      // 0.01 on both scales a frame until the horizontal scale is 1.3.
+      .on_update([](CardPicture& c) {
+        if (below(c.xscale, 1.3)) {
+          c.xscale += 0.01;
+          c.yscale += 0.01;
+        }
+      });
+  return std::move(picture).build();
 }
 
 void look_up_card(App& app, CardPanel& panel, double key) {
@@ -81,32 +89,13 @@ void draw_panel_text(App& app, CardPanel& panel) {
   g.canvas_draw(panel.surface, kPanelLeft, kPanelCanvasTop);
 }
 
-Kind scroll_arrow_kind(App& app, ArrowSpec arrow) {
-  auto shared = std::make_shared<ArrowSpec>(std::move(arrow));
-  KindOf<ScrollArrow> kind(shared->kind);
-  kind.sprite(shared->sprite)
-      .depth(-1)
-      .on_create([shared](ScrollArrow& a) {
-        a.animate = false;
-        a.subimage = 0;
-        a.direccion = shared->direccion;
-        a.scrolling = 0;
-      })
-      .on_press([](ScrollArrow& a) {
-        a.scrolling = 1;
-        a.subimage = 1;
-      })
-      .on_release([](ScrollArrow& a) {
-        a.scrolling = 0;
-        a.subimage = 0;
-      })
-      .on_update([&app, shared](ScrollArrow& a) {
-        if (!nearly_equal(a.scrolling, 1)) return;
-        if (shared->before_step) shared->before_step();
-        double& scroll = app.state.scroll;
-        if (!shared->bounded || at_most(scroll + a.direccion, 0)) scroll += a.direccion;
-      });
-  return std::move(kind).build();
+ArrowDef earlier_lines_arrow(std::string kind) {
+  ArrowDef arrow;
+  arrow.kind = std::move(kind);
+  arrow.sprite = "spr_flecha_arriba";
+  arrow.direccion = kPanelArrowStep;
+  arrow.scroll_bound = 0;
+  return arrow;
 }
 
 }  // namespace tarot

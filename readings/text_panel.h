@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/game.h"
+#include "shell/scroll_arrow.h"
 
 namespace tarot {
 
@@ -36,16 +37,9 @@ class CardPanel : public Object {
 // The large card image of a reading, grown to 1.3 times its size after the screen opens.
 class CardPicture : public Object {};
 
-// One growth step: 0.01 on both scales a frame until the horizontal scale is 1.3.
-void grow_card(CardPicture& picture);
-
-// An arrow that adds `direccion` to `scroll` on every frame while held.
-class ScrollArrow : public Object {
- public:
-  double direccion = 0;
-  double scrolling = 0;
-  void write_fields(FieldWriter& w) const override;
-};
+// A card picture kind that shows sub-image key() from its creation, the card's
+// face (key() runs once, on creation).
+Kind card_picture_kind(std::string kind, std::function<double()> key);
 
 // Fills tabla, carta_id, nombre_carta and parrafo_carta for card `key` in the
 // current language. A key the catalogue does not hold leaves the name and the
@@ -60,16 +54,13 @@ void close_panel(App& app, CardPanel& panel);
 // The heading, then the body through the canvas.
 void draw_panel_text(App& app, CardPanel& panel);
 
-struct ArrowSpec {
-  std::string kind;
-  std::string sprite;
-  double direccion = 0;  // after the kind's own creation
-  bool bounded = true;   // moves only while scroll + direccion stays at most 0
-  std::function<void()> before_step;  // runs on every held frame, before the step
-};
+// The panel's arrows. The arrow that shows the later lines moves the text up,
+// hence the "_up" in its kind's name; the reading screen has it as well.
+inline constexpr const char* kDayEarlierLinesArrow = "flecha_cardoftheday";
+inline constexpr const char* kLaterLinesArrow = "flecha_cardoftheday_up";
+inline constexpr double kPanelArrowStep = 5;
 
-// A panel arrow, drawn over the parchment: press holds it, a release over it lets go; it shows sub-image 1
-// while held, so that a finger that slid off still sees which arrow is running.
-Kind scroll_arrow_kind(App& app, ArrowSpec arrow);
+// An arrow back towards the first line, which never scrolls above it.
+ArrowDef earlier_lines_arrow(std::string kind);
 
 }  // namespace tarot

@@ -14,6 +14,7 @@
 namespace tarot {
 
 class Game;
+struct AssetNames;
 
 // Values that differ per build (CMake cache variables; see the README).
 struct Settings {
@@ -41,6 +42,10 @@ struct App {
 // Registers every kind and screen of the app. The first screen is rm_splash,
 // the next rm_main.
 std::unique_ptr<App> install_app(Game& game, const std::string& assets_dir);
+
+// Every picture, font and sound the app draws or plays, by its manifest name: a
+// manifest without one of them is refused at start-up.
+const AssetNames& app_assets();
 
 // Builds the catalogue in a fresh store and writes its four tables as CSV files
 // (separator ",") into `dir`. False, with a message naming the file, on failure.

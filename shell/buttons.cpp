@@ -7,21 +7,27 @@ void Button::write_fields(FieldWriter& w) const {
   if (!textoprediccion.empty()) w.add("textoprediccion", textoprediccion);
 }
 
-void draw_button(App& app, Button& b, const ButtonSpec& spec) {
+void draw_button(App& app, Button& b, const ButtonDef& def) {
   Game& g = b.game();
   g.draw_self(b);
-  if (!spec.draw_label) return;
-  g.set_color(spec.label_color.value_or(app.state.color));
+  if (!def.draw_label) return;
+  g.set_color(def.label_color.value_or(app.state.color));
   g.set_halign(HAlign::center);
   g.set_valign(VAlign::middle);
-  if (!spec.font.empty()) g.set_font(spec.font);
+  if (!def.font.empty()) g.set_font(def.font);
+  if (!def.label_fades) {
+    g.draw_text(b.x, b.y, b.texto);
+    return;
+  }
+  g.set_alpha(b.alpha);
   g.draw_text(b.x, b.y, b.texto);
+  g.set_alpha(1);
 }
 
-Kind button_kind(App& app, ButtonSpec spec) {
-  auto shared = std::make_shared<ButtonSpec>(std::move(spec));
-  return KindOf<Button>(shared->kind)
-      .sprite(shared->sprite)
+Kind button_kind(App& app, ButtonDef def) {
+  auto shared = std::make_shared<ButtonDef>(std::move(def));
+  KindOf<Button> kind(shared->kind);
+  kind.sprite(shared->sprite)
       .depth(shared->depth)
       .on_create([&app, shared](Button& b) {
         b.animate = false;
@@ -40,6 +46,10 @@ Kind button_kind(App& app, ButtonSpec spec) {
         if (shared->click) app.game.audio().play("snd_boton", false, 0);
       })
       .on_draw([&app, shared](Button& b) { draw_button(app, b, *shared); });
+  if (shared->updated) kind.on_update(shared->updated);
+  Kind built = std::move(kind).build();
+  if (shared->make) built.make = [make = shared->make]() -> std::unique_ptr<Object> { return make(); };
+  return built;
 }
 
 }  // namespace tarot

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,9 @@ class Button : public Object {
   void write_fields(FieldWriter& w) const override;
 };
 
-struct ButtonSpec {
+// What makes one button kind: its picture, label and action. A button with
+// fields of its own derives its family from Button and says so in `make`.
+struct ButtonDef {
   std::string kind;
   std::string sprite;
   std::string label_key;                  // read on creation; "" for no caption
@@ -28,15 +31,24 @@ struct ButtonSpec {
   std::optional<Color> label_color;       // default: the app-wide `color`
   bool click = true;                      // play snd_boton after the action
   bool draw_label = true;
+  bool label_fades = false;               // the label is drawn at the button's own opacity
   int depth = 0;
   std::function<void(Button&)> action;   // on release, before the click sound
   std::function<void(Button&)> created;  // after the common creation steps
+  std::function<void(Button&)> updated;  // every frame; buttons have no update of their own
+  std::function<std::unique_ptr<Button>()> make;  // the family; unset: Button
 };
 
+// `make` for a family derived from Button.
+template <class B>
+std::unique_ptr<Button> make_button() {
+  return std::make_unique<B>();
+}
+
 // A kind with the common button behaviour.
-Kind button_kind(App& app, ButtonSpec spec);
+Kind button_kind(App& app, ButtonDef def);
 
 // Draws a button's image and its label as every labelled button does.
-void draw_button(App& app, Button& b, const ButtonSpec& spec);
+void draw_button(App& app, Button& b, const ButtonDef& def);
 
 }  // namespace tarot

@@ -38,11 +38,11 @@ constexpr TopicButton kTopicButtons[] = {
     {"boton_family", "family", "familia"}, {"boton_work", "work", "trabajo"},
 };
 
-ButtonSpec spec_of(const char* kind, const char* sprite) {
-  ButtonSpec spec;
-  spec.kind = kind;
-  spec.sprite = sprite;
-  return spec;
+ButtonDef button_def(const char* kind, const char* sprite) {
+  ButtonDef def;
+  def.kind = kind;
+  def.sprite = sprite;
+  return def;
 }
 
 }  // namespace
@@ -50,29 +50,29 @@ ButtonSpec spec_of(const char* kind, const char* sprite) {
 void register_navigation(App& app) {
   Game& g = app.game;
   for (const MenuButton& m : kMenuButtons) {
-    ButtonSpec spec = spec_of(m.kind, "spr_boton_ancho");
-    spec.label_key = m.label_key;
-    spec.font = m.font;
-    spec.action = [&g, screen = std::string(m.screen)](Button&) { g.goto_screen(screen); };
-    g.add_kind(button_kind(app, std::move(spec)));
+    ButtonDef def = button_def(m.kind, "spr_boton_ancho");
+    def.label_key = m.label_key;
+    def.font = m.font;
+    def.action = [&g, screen = std::string(m.screen)](Button&) { g.goto_screen(screen); };
+    g.add_kind(button_kind(app, std::move(def)));
   }
   for (const TopicButton& t : kTopicButtons) {
-    ButtonSpec spec = spec_of(t.kind, "spr_boton_ancho");
-    spec.label_key = t.label_key;
-    spec.created = [key = std::string(t.label_key)](Button& b) { b.textoprediccion = key; };
-    spec.action = [&app, column = std::string(t.column)](Button& b) {
+    ButtonDef def = button_def(t.kind, "spr_boton_ancho");
+    def.label_key = t.label_key;
+    def.created = [key = std::string(t.label_key)](Button& b) { b.textoprediccion = key; };
+    def.action = [&app, column = std::string(t.column)](Button& b) {
       app.state.prediccion = column;
       app.state.predicciontexto = b.texto;
       app.game.goto_screen("rm_selectonecard");
     };
-    g.add_kind(button_kind(app, std::move(spec)));
+    g.add_kind(button_kind(app, std::move(def)));
   }
-  ButtonSpec menu = spec_of("boton_menu", "spr_boton_menu");
+  ButtonDef menu = button_def("boton_menu", "spr_boton_menu");
   menu.draw_label = false;
   menu.action = [&g](Button&) { g.goto_screen("rm_main"); };
   g.add_kind(button_kind(app, std::move(menu)));
 
-  ButtonSpec home = spec_of("Home", "spr_home");
+  ButtonDef home = button_def("Home", "spr_home");
   home.fixed_label = "Home";
   home.label_color = kWhite;
   home.click = false;
@@ -80,7 +80,7 @@ void register_navigation(App& app) {
   g.add_kind(button_kind(app, std::move(home)));
 
   // The end is asked for first; the click starts after it, just before the app ends.
-  ButtonSpec close = spec_of("boton_cerrar", "spr_boton_cerrar");
+  ButtonDef close = button_def("boton_cerrar", "spr_boton_cerrar");
   close.draw_label = false;
   close.action = [&g](Button&) { g.end_app(); };
   g.add_kind(button_kind(app, std::move(close)));

@@ -27,20 +27,23 @@ void register_startup(App& app) {
                         .on_create([&app](Control& c) {
                           AppState& s = app.state;
                           Game& g = app.game;
-                          // 1. Language: Spanish only for a device that reports exactly "es".
+                          // Spanish only for a device that reports exactly "es"; every
+                          // other language, or none, falls back to English.
                           s.idioma = "en";
                           if (g.device().language() == "es") s.idioma = "es";
-                          // 2. Two quick taps arrive as two presses: the framework has no
-                          //    double-tap gesture to turn off.
-                          // 3. Colours.
+                          // Two quick taps arrive as two presses, as every button expects:
+                          // the framework has no double-tap gesture that would swallow one.
+
+                          // The text colours are app-wide so that every screen draws alike.
                           s.color = 0x404040;
                           s.colorLetraFondo = 0xFFFFFF;
-                          // 4-6. Gain and music.
+                          // The music starts at full gain once per launch; the controller
+                          // outlives the splash, so this never runs twice.
                           g.audio().set_gain(1);
                           if (!g.audio().is_playing("snd_principal")) g.audio().play("snd_principal", true, 1);
                           s.volumen = 1;
                           g.audio().set_gain(s.volumen);
-                          // 7. Every other app-wide variable.
+                          // Every other app-wide variable has a value before any screen reads it.
                           s.cartaelegida = 0;
                           s.prediccion.clear();
                           s.predicciontexto.clear();
@@ -48,12 +51,12 @@ void register_startup(App& app) {
                           s.fivecard.fill(0);
                           s.textopopup = "(no card chosen)";  // every popup sets its text before it opens
                           s.scroll = s.firstPosY = 0;
-                          // 8. The card of the day.
+                          // The date is read once: a launch that runs past midnight keeps its card.
                           s.dia = card_of_the_day(g.device().today());
-                          // 9. The catalogue.
+                          // Every screen looks its cards up in the store, so it is filled first.
                           app.store.db_init();
                           build_catalogue(app.store);
-                          // 10.
+                          // The splash shows for a second while nothing else needs doing.
                           c.set_timer(0, kSplashFrames);
                         })
                         .on_timer([&app](Control&, int) { app.game.goto_next_screen(); })

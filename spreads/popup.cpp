@@ -31,7 +31,6 @@ void Popup::write_fields(FieldWriter& w) const {
       .add_ref("scrolldown", scrolldown);
 }
 
-void FlechaPopup::write_fields(FieldWriter& w) const { w.add("direccion", direccion).add("scrolling", scrolling); }
 
 void register_popup(App& app) {
   Game& g = app.game;
@@ -49,12 +48,12 @@ void register_popup(App& app) {
                    app.state.firstPosY = 0;
                    app.state.scroll = 0;
                    if (Object* close = g.create(kPopupCloseKind, p.x + 300, p.y - 200)) p.close_button = close->id();
-                   if (auto* up = g.create_as<FlechaPopup>(kPopupArrowKind, p.x + 300, p.y - 50)) {
+                   if (auto* up = g.create_as<ScrollArrow>(kPopupArrowKind, p.x + 300, p.y - 50)) {
                      up->angle = 180;
                      up->direccion = -kArrowStep;
                      p.scrollup = up->id();
                    }
-                   if (auto* down = g.create_as<FlechaPopup>(kPopupArrowKind, p.x + 300, p.y + 50)) {
+                   if (auto* down = g.create_as<ScrollArrow>(kPopupArrowKind, p.x + 300, p.y + 50)) {
                      down->direccion = kArrowStep;
                      p.scrolldown = down->id();
                    }
@@ -108,26 +107,12 @@ void register_popup(App& app) {
                    p.surface = 0;
                  }));
 
-  g.add_kind(KindOf<FlechaPopup>(kPopupArrowKind)
-                 .sprite("spr_popup_flecha_abajo")
-                 .depth(kButtonDepth)
-                 .on_create([](FlechaPopup& f) {
-                   f.animate = false;
-                   f.subimage = 0;
-                   f.direccion = 0;
-                   f.scrolling = 0;
-                 })
-                 .on_press([](FlechaPopup& f) {
-                   f.scrolling = 1;
-                   f.subimage = 1;
-                 })
-                 .on_release([](FlechaPopup& f) {
-                   f.scrolling = 0;
-                   f.subimage = 0;
-                 })
-                 .on_update([&app](FlechaPopup& f) {
-                   if (nearly_equal(f.scrolling, 1)) app.state.scroll += f.direccion;
-                 }));
+  // The panel turns the upper arrow round and gives each its step; neither has a bound.
+  ArrowDef arrow;
+  arrow.kind = kPopupArrowKind;
+  arrow.sprite = "spr_popup_flecha_abajo";
+  arrow.depth = kButtonDepth;
+  g.add_kind(scroll_arrow_kind(app, std::move(arrow)));
 
   g.add_kind(KindOf<ClosePopup>(kPopupCloseKind)
                  .sprite("spr_close_popup")

@@ -5,6 +5,7 @@
 
 #include "engine/game.h"
 #include "shell/app.h"
+#include "shell/scroll_arrow.h"
 
 namespace tarot {
 
@@ -20,14 +21,6 @@ class Popup : public Object {
   ObjectId close_button = kNoObject;
   ObjectId scrollup = kNoObject;
   ObjectId scrolldown = kNoObject;
-
-  void write_fields(FieldWriter& w) const override;
-};
-
-class FlechaPopup : public Object {
- public:
-  double direccion = 0;  // added to `scroll` on each frame while held
-  double scrolling = 0;  // 1 from a press on the arrow until a release over it
 
   void write_fields(FieldWriter& w) const override;
 };

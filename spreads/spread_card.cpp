@@ -41,7 +41,7 @@ void open_popup(App& app, SpreadCard& c) {
 }  // namespace
 
 void SpreadCard::write_fields(FieldWriter& w) const {
-  w.add("cambiar_alpha", cambiar_alpha)
+  w.add("cambiar_alpha", cambiar_alpha ? 1.0 : 0.0)
       .add("time", time)
       .add("numero_carta", numero_carta)
       .add("tiempo_prediccion", tiempo_prediccion)
@@ -63,11 +63,11 @@ Kind card_back_kind(App& app, const SpreadDef& spread) {
       .on_create([s](SpreadCard& c) {
         c.animate = false;
         c.subimage = 0;  // the card back
-        c.cambiar_alpha = 0;
+        c.cambiar_alpha = false;
         if (s->back_sets_scale) c.xscale = c.yscale = kFaceScale;
       })
       .on_update([](SpreadCard& c) {
-        if (nearly_equal(c.cambiar_alpha, 1) && below(c.alpha, 1)) c.alpha += kFadeStep;
+        if (c.cambiar_alpha && below(c.alpha, 1)) c.alpha += kFadeStep;
       })
       .on_release([&app, s](SpreadCard& c) {
         // The gate: no back turns before the spread's last card is fully visible.

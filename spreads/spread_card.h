@@ -13,9 +13,9 @@ namespace tarot {
 
 class SpreadCard : public Object {
  public:
-  double cambiar_alpha = 0;  // 1 once the controller has started the fade-in
-  double time = 0;           // flip angle in degrees, 0 to 180
-  double numero_carta = 0;   // the card key, handed over by the controller
+  bool cambiar_alpha = false;  // once the controller has started the fade-in
+  double time = 0;             // flip angle in degrees, 0 to 180
+  double numero_carta = 0;     // the card key, handed over by the controller
   std::string tiempo_prediccion;  // the position text, handed over likewise
   // Working values of an accepted tap.
   std::string tabla;

@@ -57,11 +57,11 @@ Kind spread_controller_kind(App& app, const SpreadDef& spread) {
         auto card = [&](int k) { return g.find_as<SpreadCard>(c.carta.at(static_cast<std::size_t>(k - 1))); };
         const int n = s->cards();
         // Each back starts fading in once the one before it is fully opaque.
-        if (SpreadCard* first = card(1)) first->cambiar_alpha = 1;
+        if (SpreadCard* first = card(1)) first->cambiar_alpha = true;
         for (int k = 2; k <= n; ++k) {
           SpreadCard* before = card(k - 1);
           SpreadCard* cur = card(k);
-          if (before && cur && at_least(before->alpha, 1)) cur->cambiar_alpha = 1;
+          if (before && cur && at_least(before->alpha, 1)) cur->cambiar_alpha = true;
         }
         for (int k = 1; k <= n; ++k) {
           SpreadCard* cur = card(k);

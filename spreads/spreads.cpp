@@ -40,7 +40,7 @@ std::vector<Placed> spread_layout(const SpreadDef& s) {
 }
 
 Kind go_button(App& app, std::string kind, std::string label_key, std::string target) {
-  ButtonSpec button;
+  ButtonDef button;
   button.kind = std::move(kind);
   button.sprite = "spr_boton_ancho";
   button.label_key = std::move(label_key);  // no font of its own: the one in force stays
@@ -49,7 +49,7 @@ Kind go_button(App& app, std::string kind, std::string label_key, std::string ta
 }
 
 Kind restart_button(App& app) {
-  ButtonSpec restart;
+  ButtonDef restart;
   restart.kind = kRestartKind;
   restart.sprite = "spr_boton_restart";
   restart.fixed_label = "RESET";

@@ -40,10 +40,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -242,9 +244,9 @@ class TableStore {
 
   // Writes the table to a table file of five lines: its name, then as one line of JSON
   // each its column map, its cells (an array of columns), its id index (pairs of id and
-  // row, -1 for a deleted record) and its type map. The file is first written whole
-  // beside `path` (as `path` + ".tmp") and then renamed over it, so a failed write keeps
-  // any older file. Answers false, with the reason in last_error(), when the table is
+  // row, -1 for a deleted record) and its type map. The file is written whole, as
+  // write_file_whole does (a unique temporary file beside `path`, then a rename), so a
+  // failed write keeps any older file. Answers false, with the reason in last_error(), when the table is
   // unknown, its name holds a line break, a text in it is not valid UTF-8 (JSON cannot
   // carry it), or the file cannot be written.
   bool db_table_write(std::string_view table, const std::string& path) const;
@@ -257,7 +259,7 @@ class TableStore {
 
   // Writes every record, in row order, as one CSV line of all its cells (id first)
   // joined by `sep`, each line ending with a line feed; there is no header line. Written
-  // beside `path` first and renamed over it, like db_table_write. False, with the reason
+  // whole, like db_table_write. False, with the reason
   // in last_error(), for an unknown table or a file that cannot be written.
   bool db_table_to_csv(std::string_view table, const std::string& path, std::string_view sep) const;
 
@@ -277,43 +279,125 @@ class TableStore {
   template <typename T>
   using Registry = std::map<std::string, T, std::less<>>;
 
-  // The cells of one table column in row order, kept in blocks of kBlock cells so that
-  // appending never moves the cells already stored. Every block but the last is full.
+  static constexpr std::size_t kShift = 10;
+  static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+  static constexpr std::size_t kMask = kBlock - 1;
+
+  // Where a cell lives: block << kShift | slot in block. Positions only grow along the
+  // rows, so they order records as insertion does; compaction renumbers within a block.
+  using Position = std::size_t;
+
+  // The cells of one table column, all numbers or all texts, in blocks of at most kBlock
+  // slots kept in step with the table's blocks. Texts of a block share one buffer, each
+  // as its length (7 bits a byte, low first) and its bytes, found by its 32-bit offset; so
+  // a short text costs its bytes and five more, and filling a block allocates a few times.
+  // A block of numbers that are all whole and fit 32 bits (ids, counts) keeps them in 32
+  // bits until another number comes.
   class Column {
    public:
-    static constexpr std::size_t kShift = 10;
-    static constexpr std::size_t kBlock = std::size_t{1} << kShift;
-
-    std::size_t size() const { return size_; }
-    const Value& operator[](std::size_t row) const { return blocks_[row >> kShift][row & (kBlock - 1)]; }
-    Value& operator[](std::size_t row) { return blocks_[row >> kShift][row & (kBlock - 1)]; }
-    const std::vector<std::vector<Value>>& blocks() const { return blocks_; }
-
-    template <typename... Args>
-    void emplace_back(Args&&... args) {
-      if (blocks_.empty() || blocks_.back().size() == kBlock) {
-        blocks_.emplace_back();
-        if (blocks_.size() > 1) blocks_.back().reserve(kBlock);  // a small table stays small
+    struct Block {
+      std::vector<std::int32_t> wholes;  // while !wide
+      std::vector<double> numbers;       // once wide
+      bool wide = false;
+      std::vector<std::uint32_t> texts;  // offset of each slot's text in `bytes`
+      std::string bytes;
+      std::size_t garbage = 0;  // bytes of `bytes` that no text refers to any more
+      std::string_view text(std::size_t slot) const { return stored_text(bytes.data() + texts[slot]); }
+      double number(std::size_t slot) const { return wide ? numbers[slot] : wholes[slot]; }
+      void put(std::size_t slot, double number);
+      void push(double number);
+    };
+    // The text whose length prefix starts at `p`.
+    static std::string_view stored_text(const char* p) {
+      std::size_t size = 0;
+      for (unsigned shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*p++);
+        size |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80) break;
       }
-      blocks_.back().emplace_back(std::forward<Args>(args)...);
-      ++size_;
+      return std::string_view(p, size);
     }
-    void push_back(Value value) { emplace_back(std::move(value)); }
-    // Removes the cell at `row`; the later cells move up by one.
-    void erase(std::size_t row);
-    void clear() {
-      blocks_.clear();
-      size_ = 0;
+
+    explicit Column(bool numbers = false) : numbers_(numbers) {}
+    bool numbers() const { return numbers_; }
+    const std::vector<Block>& blocks() const { return blocks_; }
+    double number(Position pos) const { return blocks_[pos >> kShift].number(pos & kMask); }
+    std::string_view text(Position pos) const { return blocks_[pos >> kShift].text(pos & kMask); }
+    Value value(Position pos) const;
+
+    // Opens a new last block; every block but the first gets room for kBlock cells, so a
+    // small table stays small.
+    void open_block() {
+      blocks_.emplace_back();
+      if (blocks_.size() == 1) return;
+      if (numbers_) {
+        blocks_.back().wholes.reserve(kBlock);
+      } else {
+        blocks_.back().texts.reserve(kBlock);
+      }
     }
+    // Appends a cell to the last block.
+    void append(double number) { blocks_.back().push(number); }
+    void append(std::string_view text);
+    void set(Position pos, double number) { blocks_[pos >> kShift].put(pos & kMask, number); }
+    void set(Position pos, std::string_view text);
+    // Appends `text` with its length prefix to `bytes`; answers where it starts.
+    static std::uint32_t store_text(std::string& bytes, std::string_view text);
+    // Keeps the slots of block `block` that `dead` (one bit per slot) leaves clear, in order.
+    void compact(std::size_t block, std::size_t size, const std::uint64_t* dead);
+    void clear() { blocks_.clear(); }
 
    private:
-    std::vector<std::vector<Value>> blocks_;
-    std::size_t size_ = 0;
+    void repack(Block& block, std::size_t size, const std::uint64_t* dead) const;
+    bool numbers_;
+    std::vector<Block> blocks_;
   };
-  // A table's cells, column by column: columns[c][r] is the cell of column c, row r.
+
+  // The slots of one block: how many are in use, and which of them hold a deleted record
+  // (a tombstone) until the block is compacted.
+  struct Slots {
+    std::uint32_t size = 0;
+    std::uint32_t dead = 0;
+    std::uint64_t dead_bits[kBlock / 64] = {};
+    bool is_dead(std::size_t slot) const { return (dead_bits[slot >> 6] >> (slot & 63)) & 1; }
+  };
+
+  // For one column, each value that live records hold to their ids in ascending order:
+  // the first is the earliest-inserted record. Keys: texts of a text column, numbers of a
+  // number column with -0 counted as 0 and NaN left out (it equals nothing).
+  struct KeyIndex {
+    struct Ids {
+      double first = 0;
+      std::vector<double> more;
+    };
+    struct TextHash {
+      using is_transparent = void;
+      std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, Ids, TextHash, std::equal_to<>> texts;
+    std::unordered_map<double, Ids> numbers;
+  };
+  // The key indexes of a table, built on the first lookup of a column and kept in step by
+  // every write after that. A copied table starts without them and builds its own.
+  struct KeyIndexes {
+    std::vector<std::unique_ptr<KeyIndex>> by_column;
+    KeyIndexes() = default;
+    KeyIndexes(const KeyIndexes&) {}
+    KeyIndexes(KeyIndexes&&) noexcept = default;
+    KeyIndexes& operator=(const KeyIndexes&) {
+      by_column.clear();
+      return *this;
+    }
+    KeyIndexes& operator=(KeyIndexes&&) noexcept = default;
+  };
+
+  // A table's cells, column by column, with the slots of each block; `height` counts the
+  // live records.
   struct Cells {
     std::vector<Column> columns;
+    std::vector<Slots> blocks;
     std::size_t height = 0;
+    mutable KeyIndexes keys;
   };
   // Column name to column number, and the names by column number.
   struct ColumnMap {
@@ -325,9 +409,54 @@ class TableStore {
     std::map<std::string, std::string, std::less<>> names;
     std::vector<bool> is_number;
   };
-  // Entry id - 1: the record's row, or -1 once the record is deleted. Ids are issued
-  // densely, so the next id is the number of entries plus one.
-  using IdIndex = std::vector<std::int64_t>;
+  // Entry id - 1: the record's position, or -1 once the record is deleted. Ids are issued
+  // densely, so the next id is the number of entries plus one. Until a record is deleted
+  // the id i sits at position i - 1 (blocks fill in order), and the entries are that rule
+  // instead of a list.
+  class IdIndex {
+   public:
+    IdIndex() = default;
+    // The entries of a list, kept as the rule when they are 0, 1, 2 and so on.
+    explicit IdIndex(std::vector<std::int64_t> positions) : issued_(positions.size()) {
+      for (std::size_t i = 0; i < issued_; ++i) {
+        if (positions[i] != static_cast<std::int64_t>(i)) {
+          positions_ = std::move(positions);
+          listed_ = true;
+          break;
+        }
+      }
+    }
+    std::size_t size() const { return issued_; }
+    std::int64_t operator[](std::size_t i) const {
+      return listed_ ? positions_[i] : static_cast<std::int64_t>(i);
+    }
+    void set(std::size_t i, std::int64_t position) {
+      if (!listed_) {
+        if (position == static_cast<std::int64_t>(i)) return;
+        list();
+      }
+      positions_[i] = position;
+    }
+    void push_back(std::int64_t position) {
+      if (listed_ || position != static_cast<std::int64_t>(issued_)) {
+        list();
+        positions_.push_back(position);
+      }
+      ++issued_;
+    }
+    void clear() { *this = IdIndex(); }
+
+   private:
+    void list() {
+      if (listed_) return;
+      positions_.resize(issued_);
+      for (std::size_t i = 0; i < issued_; ++i) positions_[i] = static_cast<std::int64_t>(i);
+      listed_ = true;
+    }
+    std::size_t issued_ = 0;
+    bool listed_ = false;
+    std::vector<std::int64_t> positions_;
+  };
 
   // The four registry entries of one table; all null for an unknown table.
   template <bool kConst>
@@ -345,7 +474,22 @@ class TableStore {
   TableRefs find_table(std::string_view table);
   ConstTableRefs find_table(std::string_view table) const;
   void register_table(std::string_view table, Cells cells, ColumnMap columns, TypeMap types, IdIndex index);
-  void reindex_from(const Cells& cells, IdIndex& index, std::size_t first_row) const;
+  // Reads lines 2 to 5 of a table file: first as this store writes them, in place and
+  // without a tree of JSON values; failing that, with the general JSON reader, which also
+  // names what is wrong.
+  static bool read_fast(const std::string_view (&lines)[5], Cells& cells, ColumnMap& columns, TypeMap& types,
+                        IdIndex& index);
+  static bool read_general(const std::string_view (&lines)[5], Cells& cells, ColumnMap& columns, TypeMap& types,
+                           IdIndex& index, std::string& why);
+  void reindex_block(const Cells& cells, IdIndex& index, std::size_t block) const;
+  // Removes the tombstones of block `block`, and merges the table into full blocks once
+  // more than half of its blocks' room is empty.
+  void compact_block(Cells& cells, IdIndex& index, std::size_t block);
+  void compact_all(Cells& cells, IdIndex& index);
+  // The key index of column `column`, built now if it was not.
+  const KeyIndex& key_index(const Cells& cells, std::size_t column) const;
+  static void index_add(KeyIndex& keys, const Column& column, Position pos, double id);
+  static void index_remove(KeyIndex& keys, const Column& column, Position pos, double id);
 
   Registry<Cells> _db_tables;
   Registry<ColumnMap> _db_column_names;

@@ -1,22 +1,45 @@
 // The table store against SQLite (in memory, prepared statements, no index but the
-// rowid) on the same work, at 1,000, 10,000 and 100,000 rows.
+// rowid unless a row says so) on the same work, at 1,000, 10,000 and 100,000 rows.
 //
 // Table: id, clave (text key), nombre (text), descripcion (text of 60 bytes),
 // tag (text, 100 distinct values), valor (number, distinct). Writes in SQLite run
 // inside one transaction per batch, its fastest way.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "table_store/table_store.h"
+
+// Every allocation of this program is counted by its usable size, as sqlite3_memory_used
+// counts SQLite's, so the store's bytes can be set beside SQLite's.
+namespace {
+long long heap_in_use = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (!p) throw std::bad_alloc();
+  heap_in_use += static_cast<long long>(malloc_usable_size(p));
+  return p;
+}
+// The pointer came from malloc above, which GCC cannot see.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  heap_in_use -= static_cast<long long>(malloc_usable_size(p));
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -100,8 +123,9 @@ struct Sqlite {
     }
     exec(db, "COMMIT");
   }
-  void fill(int n) {
+  void fill(int n, bool indexed = false) {
     create();
+    if (indexed) exec(db, "CREATE INDEX cards_clave ON cards (clave)");
     sqlite3_stmt* insert =
         prepare("INSERT INTO cards (clave, nombre, descripcion, tag, valor) VALUES (?, ?, ?, ?, ?)");
     insert_all(insert, rows_for(n));
@@ -180,8 +204,7 @@ void BM_FindFirst_Sqlite(benchmark::State& state) {
   per_op(state, 1);
 }
 
-// get: one text cell of a record by id, 1,000 random ids per iteration.
-
+// 1,000 random ids from 1 to n, the same each run.
 std::vector<int> random_ids(int n) {
   std::mt19937 random(42);
   std::uniform_int_distribution<int> pick(1, n);
@@ -189,6 +212,140 @@ std::vector<int> random_ids(int n) {
   for (int& id : ids) id = pick(random);
   return ids;
 }
+
+void BM_FindFirst_SqliteIndexed(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Sqlite sql;
+  sql.fill(n, true);
+  const std::string key = key_for(n, static_cast<int>(state.range(1)));
+  sqlite3_stmt* find = sql.prepare("SELECT id FROM cards WHERE clave = ? LIMIT 1");
+  for (auto _ : state) {
+    sqlite3_bind_text(find, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    double id = sqlite3_step(find) == SQLITE_ROW ? static_cast<double>(sqlite3_column_int64(find, 0)) : -1;
+    benchmark::DoNotOptimize(id);
+    sqlite3_reset(find);
+  }
+  sqlite3_finalize(find);
+  per_op(state, 1);
+}
+
+// The two ways of keeping the key index: built on the first lookup and kept in step
+// (what the store does), or dropped by every write and built again on the next lookup.
+// The first costs every insert an index entry; the second costs the lookup after a write
+// a whole build, which is what this measures (a fresh table's first lookup).
+
+void BM_FindFirstAfterWrite_Store(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  TableStore store;
+  const Value key = key_for(n, 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    fill_store(store, n);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(store.db_record_find_first("cards", "clave", key));
+  }
+  per_op(state, 1);
+}
+
+void BM_InsertIndexed_Store(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto& values = values_for(n);
+  TableStore store;
+  for (auto _ : state) {
+    store.db_table_create("cards", kColumns);
+    store.db_record_find_first("cards", "clave", Value("none"));  // the index now exists
+    for (const auto& v : values) benchmark::DoNotOptimize(store.db_record_insert("cards", v));
+  }
+  per_op(state, n);
+}
+
+void BM_InsertIndexed_Sqlite(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto& rows = rows_for(n);
+  Sqlite sql;
+  for (auto _ : state) {
+    sql.create();
+    exec(sql.db, "CREATE INDEX cards_clave ON cards (clave)");
+    sqlite3_stmt* insert =
+        sql.prepare("INSERT INTO cards (clave, nombre, descripcion, tag, valor) VALUES (?, ?, ?, ?, ?)");
+    sql.insert_all(insert, rows);
+    sqlite3_finalize(insert);
+  }
+  per_op(state, n);
+}
+
+// Memory: heap bytes per record of the full table, without and with the index on clave.
+
+void BM_Memory_Store(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool indexed = state.range(1) != 0;
+  values_for(n);
+  double bytes = 0;
+  for (auto _ : state) {
+    TableStore store;
+    const long long before = heap_in_use;
+    fill_store(store, n);
+    if (indexed) store.db_record_find_first("cards", "clave", Value("none"));
+    bytes = static_cast<double>(heap_in_use - before);
+  }
+  state.counters["bytes_per_record"] = bytes / n;
+}
+
+void BM_Memory_Sqlite(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool indexed = state.range(1) != 0;
+  rows_for(n);
+  double bytes = 0;
+  for (auto _ : state) {
+    Sqlite sql;
+    sql.create();
+    const sqlite3_int64 before = sqlite3_memory_used();
+    sqlite3_stmt* insert =
+        sql.prepare("INSERT INTO cards (clave, nombre, descripcion, tag, valor) VALUES (?, ?, ?, ?, ?)");
+    sql.insert_all(insert, rows_for(n));
+    sqlite3_finalize(insert);
+    if (indexed) exec(sql.db, "CREATE INDEX cards_clave ON cards (clave)");
+    bytes = static_cast<double>(sqlite3_memory_used() - before);
+  }
+  state.counters["bytes_per_record"] = bytes / n;
+}
+
+// Update: the 60-byte text of 1,000 random records by id, to a text of the same length.
+
+void BM_Update_Store(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  TableStore store;
+  fill_store(store, n);
+  const std::vector<int> ids = random_ids(n);
+  const std::vector<Value> text = {std::string("Una descripcion cambiada, de sesenta bytes, para la carta.")};
+  for (auto _ : state) {
+    for (int id : ids) benchmark::DoNotOptimize(store.db_record_update("cards", id, "descripcion", text));
+  }
+  per_op(state, static_cast<int>(ids.size()));
+}
+
+void BM_Update_Sqlite(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Sqlite sql;
+  sql.fill(n);
+  const std::vector<int> ids = random_ids(n);
+  const std::string text = "Una descripcion cambiada, de sesenta bytes, para la carta.";
+  sqlite3_stmt* update = sql.prepare("UPDATE cards SET descripcion = ? WHERE id = ?");
+  for (auto _ : state) {
+    exec(sql.db, "BEGIN");
+    for (int id : ids) {
+      sqlite3_bind_text(update, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(update, 2, id);
+      check(sqlite3_step(update), sql.db);
+      sqlite3_reset(update);
+    }
+    exec(sql.db, "COMMIT");
+  }
+  sqlite3_finalize(update);
+  per_op(state, static_cast<int>(ids.size()));
+}
+
+// get: one text cell of a record by id, 1,000 random ids per iteration.
 
 void BM_Get_Store(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -336,6 +493,9 @@ void BM_WriteRead_Store(benchmark::State& state) {
   fill_store(store, n);
   const std::string path = scratch_path("store.table");
   for (auto _ : state) {
+    // A new file each time, as for SQLite below: renaming over an older file makes ext4
+    // flush the new one at once (some 3 ms here), which is the file system's cost.
+    std::remove(path.c_str());
     if (!store.db_table_write("cards", path) || !store.db_table_read(path)) state.SkipWithError("write/read failed");
   }
   std::remove(path.c_str());
@@ -373,6 +533,12 @@ void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {1000, 10000, 100000}) b->Arg(n);
 }
 
+void sizes_and_index(benchmark::internal::Benchmark* b) {
+  for (int n : {1000, 10000, 100000}) {
+    for (int indexed = 0; indexed < 2; ++indexed) b->Args({n, indexed});
+  }
+}
+
 void sizes_and_keys(benchmark::internal::Benchmark* b) {
   for (int n : {1000, 10000, 100000}) {
     for (int where = 0; where < 4; ++where) b->Args({n, where});
@@ -385,6 +551,14 @@ BENCHMARK(BM_Insert_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Insert_Sqlite)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindFirst_Store)->Apply(sizes_and_keys);
 BENCHMARK(BM_FindFirst_Sqlite)->Apply(sizes_and_keys);
+BENCHMARK(BM_FindFirst_SqliteIndexed)->Apply(sizes_and_keys);
+BENCHMARK(BM_FindFirstAfterWrite_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertIndexed_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertIndexed_Sqlite)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memory_Store)->Apply(sizes_and_index)->Iterations(1);
+BENCHMARK(BM_Memory_Sqlite)->Apply(sizes_and_index)->Iterations(1);
+BENCHMARK(BM_Update_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Update_Sqlite)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Get_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Get_Sqlite)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Query_Store)->Apply(sizes);

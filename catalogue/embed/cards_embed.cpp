@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "table_store/whole_file.h"
+
 namespace {
 
 const std::vector<std::string> kMajor = {"clave",  "nombre", "descripcion", "simbolismo", "descripcionLarga",
@@ -99,17 +101,9 @@ int main(int argc, char** argv) {
   }
   out << "};\n\n}  // namespace tarot\n";
 
-  const std::string tmp = std::string(argv[3]) + ".part";
-  {
-    std::ofstream f(tmp, std::ios::binary);
-    f << out.str();
-    if (!f) {
-      std::cerr << argv[3] << ": cannot write\n";
-      return 1;
-    }
-  }
-  if (std::rename(tmp.c_str(), argv[3]) != 0) {
-    std::cerr << argv[3] << ": cannot write\n";
+  std::string error;
+  if (!tarot::write_file_whole(argv[3], out.str(), error)) {
+    std::cerr << error << "\n";
     return 1;
   }
   return 0;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "engine/assets.h"
 #include "engine/headless/headless_audio.h"
@@ -25,14 +26,19 @@ struct SdlPlatform::Parts {
   std::unique_ptr<SdlDevice> device;
   std::unique_ptr<Audio> audio;
   std::unique_ptr<RecordingAdNetwork> ads;
-  bool window_open = true;
+  MixerAudio* mixer = nullptr;  // the audio above, in a window
+  WindowState window;
+  bool paused = false;  // the sounds, while resting
 
   ~Parts() {
     ads.reset();
     audio.reset();
     device.reset();
     renderer.reset();
-    if (subsystems) SDL_QuitSubSystem(subsystems);
+    // A window's platform is the process's only one; SDL_Quit also frees what
+    // the video drivers started (the desktop bus connection), which quitting
+    // the subsystems alone leaves behind.
+    if (subsystems) SDL_Quit();
   }
 };
 
@@ -44,7 +50,35 @@ namespace {
 // SDL falls back to drivers that show nothing when no display answers; a
 // window nobody can see would run for ever, so those count as no display.
 bool shows_nothing(const char* driver) {
-  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  // evdev is the dummy driver reading input devices.
+  for (const char* none : {"offscreen", "dummy", "evdev"}) {
+    if (driver && SDL_strcasecmp(driver, none) == 0) return true;
+  }
+  return false;
+}
+
+// Starts video on the first driver that can show a window: the one asked for
+// in SDL_VIDEODRIVER, else each one SDL knows in its own order, except those
+// that show nothing, which SDL would otherwise end up on.
+bool start_video(std::string& error) {
+  std::vector<std::string> drivers;
+  if (const char* asked = SDL_getenv("SDL_VIDEODRIVER"); asked && *asked) {
+    drivers.emplace_back(asked);
+  } else {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.emplace_back(SDL_GetVideoDriver(i));
+  }
+  // A failed start can leave the desktop bus open; SDL_Quit closes it with this.
+  SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
+  std::string reason;  // the first driver's, which says most: "x11 not available"
+  for (const std::string& d : drivers) {
+    if (shows_nothing(d.c_str())) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, d.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    if (reason.empty()) reason = d + ": " + SDL_GetError();
+  }
+  SDL_Quit();
+  error = "no display to open a window on (" + (reason.empty() ? "no video driver" : reason) + "); use --headless";
+  return false;
 }
 
 }  // namespace
@@ -55,15 +89,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::start(const PlatformOptions& o, LogSin
   if (o.headless) {
     SDL_Init(0);  // no subsystem: the headless picture needs none
   } else {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      error = std::string("no display to open a window on (") + SDL_GetError() + "); use --headless";
-      return nullptr;
-    }
+    if (!start_video(error)) return nullptr;
     p->subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-    if (const char* driver = SDL_GetCurrentVideoDriver(); shows_nothing(driver)) {
-      error = std::string("no display to open a window on (only the ") + driver + " video driver started); use --headless";
-      return nullptr;
-    }
   }
   // Repeated starts (the tests make one platform per case) only count up.
   IMG_Init(IMG_INIT_PNG);
@@ -81,6 +108,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::start(const PlatformOptions& o, LogSin
     auto mixer = std::make_unique<MixerAudio>();
     std::string audio_error;
     if (!mixer->open(audio_error)) p->device->log(audio_error + "; the app goes on without sound");
+    p->mixer = mixer.get();
     p->audio = std::move(mixer);
   }
   SdlDevice* device = p->device.get();
@@ -96,18 +124,34 @@ SdlRenderer& SdlPlatform::renderer() { return *parts_->renderer; }
 Device& SdlPlatform::device() { return *parts_->device; }
 bool SdlPlatform::headless() const { return parts_->headless; }
 
+bool SdlPlatform::resting() const { return !parts_->window.visible; }
+
 bool SdlPlatform::step(Game& game) {
-  if (!parts_->headless) parts_->window_open = pump_events(*parts_->renderer, game) && parts_->window_open;
+  if (!parts_->headless) pump_events(*parts_->renderer, game, parts_->window);
   game.run_frame();
-  return parts_->window_open && !game.ended();
+  return parts_->window.open && !game.ended();
 }
 
 void SdlPlatform::run(Game& game) {
   using clock = std::chrono::steady_clock;
   const auto period = std::chrono::microseconds(1000000 / kFramesPerSecond);
   auto next = clock::now();
-  while (parts_->window_open && !game.ended()) {
-    step(game);
+  Parts& p = *parts_;
+  while (p.window.open && !game.ended()) {
+    if (!p.headless) pump_events(*p.renderer, game, p.window);
+    if (p.window.visible == p.paused) {
+      p.paused = !p.window.visible;
+      if (p.mixer) p.mixer->pause(p.paused);
+      p.device->log(p.paused ? "window: out of sight, resting" : "window: in sight again, going on");
+    }
+    if (p.paused) {
+      // Nothing to draw for: sleep until the window manager or the user says something.
+      SDL_WaitEventTimeout(nullptr, 1000);
+      next = clock::now();
+      continue;
+    }
+    if (!p.window.open) break;
+    game.run_frame();
     next += period;
     auto now = clock::now();
     if (next > now) {
@@ -166,7 +210,7 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
   SDL_Window* window = platform->renderer().window();
   if (window && !set_window_icon(window, assets, error)) platform->device().log("window icon: " + error);
   Game game(platform->services());
-  if (!load_assets(game, assets, error)) {
+  if (!load_assets(game, assets, error, app.assets)) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
   }
@@ -180,7 +224,7 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
     if (o.script != "-") {
       file.open(o.script);
       if (!file) {
-        std::cerr << "tarot: cannot read the script " << o.script << "\n";
+        std::cerr << "tarot: cannot read the script " << quoted_excerpt(o.script) << "\n";
         return 2;
       }
       in = &file;

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "engine/game.h"
+#include "engine/locale.h"
 #include "engine/sdl/desktop.h"
 #include "engine/sdl/sdl_renderer.h"
 
@@ -74,6 +75,15 @@ void MixerAudio::set_gain(double gain) {
   if (open_) Mix_MasterVolume(static_cast<int>(std::lround(std::clamp(gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
 }
 
+void MixerAudio::pause(bool paused) {
+  if (!open_) return;
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
+}
+
 std::vector<std::string> MixerAudio::playing() const {
   std::vector<std::pair<std::uint64_t, std::string>> on;
   for (const auto& [name, s] : sounds_) {
@@ -90,25 +100,17 @@ std::vector<std::string> MixerAudio::playing() const {
 SdlDevice::SdlDevice(DeviceOptions options, LogSink& log) : options_(std::move(options)), log_(log) {}
 
 std::string SdlDevice::language() const {
-  if (options_.language) return *options_.language;
-  auto two_letters = [](const char* s) -> std::string {
-    if (!s || !std::isalpha(static_cast<unsigned char>(s[0])) || !std::isalpha(static_cast<unsigned char>(s[1]))) {
-      return "";
-    }
-    if (s[2] != '\0' && s[2] != '_' && s[2] != '-' && s[2] != '.' && s[2] != '@') return "";
-    return {static_cast<char>(std::tolower(static_cast<unsigned char>(s[0]))),
-            static_cast<char>(std::tolower(static_cast<unsigned char>(s[1])))};
-  };
+  if (options_.language) return primary_language(*options_.language);
   std::string code;
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    if (locales[0].language) code = two_letters(locales[0].language);
+    if (locales[0].language) code = primary_language(locales[0].language);
     SDL_free(locales);
   }
   if (code.empty()) {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
       const char* v = std::getenv(var);
       if (v && *v) {
-        code = two_letters(v);
+        code = primary_language(v);
         break;
       }
     }
@@ -155,43 +157,56 @@ std::optional<Date> parse_date(const std::string& text) {
 
 // --- events -------------------------------------------------------------------------------
 
-bool pump_events(SdlRenderer& r, Game& game) {
+void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
   SDL_Event e;
-  bool open = true;
   while (SDL_PollEvent(&e)) {
-    double x = 0, y = 0;
+    // Taken per event: a resize earlier in the same batch moves the screen.
+    const ScreenMapping m = r.mapping();
+    ScreenPoint p;
     switch (e.type) {
-      case SDL_QUIT: open = false; break;
+      case SDL_QUIT: window.open = false; break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_MINIMIZED: window.visible = false; break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_EXPOSED: window.visible = true; break;
+          default: break;
+        }
+        break;
+      // A phone sends the app to the background and back.
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND: window.visible = false; break;
+      case SDL_APP_DIDENTERFOREGROUND: window.visible = true; break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-          r.window_to_screen(e.button.x, e.button.y, x, y);
-          game.touch_down(x, y);
+          p = m.to_screen(e.button.x, e.button.y);
+          game.touch_down(p.x, p.y);
         }
         break;
       case SDL_MOUSEMOTION:
         if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
-          r.window_to_screen(e.motion.x, e.motion.y, x, y);
-          game.touch_move(x, y);
+          p = m.to_screen(e.motion.x, e.motion.y);
+          game.touch_move(p.x, p.y);
         }
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-          r.window_to_screen(e.button.x, e.button.y, x, y);
-          game.touch_move(x, y);
+          p = m.to_screen(e.button.x, e.button.y);
+          game.touch_move(p.x, p.y);
           game.touch_up();
         }
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        // Finger positions are 0..1 of the window; map through window pixels.
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(r.window(), &ww, &wh);
-        r.window_to_screen(static_cast<int>(e.tfinger.x * ww), static_cast<int>(e.tfinger.y * wh), x, y);
-        if (e.type == SDL_FINGERDOWN) game.touch_down(x, y);
-        if (e.type == SDL_FINGERMOTION) game.touch_move(x, y);
+        p = m.fraction_to_screen(e.tfinger.x, e.tfinger.y);
+        if (e.type == SDL_FINGERDOWN) game.touch_down(p.x, p.y);
+        if (e.type == SDL_FINGERMOTION) game.touch_move(p.x, p.y);
         if (e.type == SDL_FINGERUP) {
-          game.touch_move(x, y);
+          game.touch_move(p.x, p.y);
           game.touch_up();
         }
         break;
@@ -217,7 +232,6 @@ bool pump_events(SdlRenderer& r, Game& game) {
         break;
     }
   }
-  return open;
 }
 
 }  // namespace tarot

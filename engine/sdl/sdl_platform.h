@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/game.h"
 #include "engine/log_sink.h"
 #include "engine/ports.h"
@@ -39,6 +40,8 @@ class MixerAudio final : public Audio {
   void set_gain(double gain) override;
   double gain() const override { return gain_; }
   std::vector<std::string> playing() const override;
+  // Holds every sound where it is (a paused sound still counts as playing) or lets it go on.
+  void pause(bool paused);
 
  private:
   struct Sound {
@@ -80,11 +83,17 @@ class SdlDevice final : public Device {
 // Parses YYYY-MM-DD into a date with its day of the year; nullopt when it is not a real date.
 std::optional<Date> parse_date(const std::string& text);
 
+struct WindowState {
+  bool open = true;     // false once the window was closed
+  bool visible = true;  // false while minimised, hidden or in the background
+};
+
 // Feeds the window's pending events into the game: mouse and touch as the one
 // touch, Backspace, Escape and the phone's back button as the back key, and a
 // render reset as lost canvases; F11 and Alt+Enter switch full screen, and a
-// second launch's request raises the window. False once the window was closed.
-bool pump_events(SdlRenderer& renderer, Game& game);
+// second launch's request raises the window; the window's closing and
+// visibility go to `window`.
+void pump_events(SdlRenderer& renderer, Game& game, WindowState& window);
 
 struct PlatformOptions {
   bool headless = false;  // no window and no audio device: a picture in memory
@@ -116,8 +125,13 @@ class SdlPlatform {
   // the platform does not own, such as a browser's animation callback, and for
   // scripts. False once the window was closed or the app ended.
   bool step(Game& game);
-  // Frames at 60 a second until the window is closed or the app ends.
+  // Frames at 60 a second until the window is closed or the app ends. While
+  // nobody can see the window, no frame runs, the sounds pause and the process
+  // sleeps until an event comes; then everything goes on where it stood.
   void run(Game& game);
+  // True while the window is minimised, hidden or in the background; a loop
+  // driving step() itself should not call it then.
+  bool resting() const;
 
  private:
   struct Parts;
@@ -141,6 +155,8 @@ struct AppEntry {
   std::function<std::shared_ptr<void>(Game& game, const std::string& assets_dir)> install;
   // Writes the catalogue as CSV files into a folder. False, with `error`, on failure.
   std::function<bool(const std::string& dir, std::string& error)> export_catalogue;
+  // What the app draws and plays; a manifest without one of them is refused.
+  AssetNames assets;
 };
 
 // The whole program after its options were read: exports the catalogue, or

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "table_store/whole_file.h"
+
 namespace tarot {
 namespace {
 
@@ -24,6 +26,46 @@ struct TextureDeleter {
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
 Uint8 to_byte(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
+
+// Gathers what SDL_image encodes, so that a screenshot reaches its file through
+// write_file_whole like every other file the program writes.
+struct MemorySink {
+  std::string bytes;
+  std::size_t at = 0;
+  static MemorySink& of(SDL_RWops* rw) { return *static_cast<MemorySink*>(rw->hidden.unknown.data1); }
+};
+
+// A stream writing into `sink`; freed with SDL_FreeRW.
+SDL_RWops* open_sink(MemorySink& sink) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &sink;
+  rw->size = [](SDL_RWops* c) -> Sint64 { return static_cast<Sint64>(MemorySink::of(c).bytes.size()); };
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    MemorySink& m = MemorySink::of(c);
+    const Sint64 base = whence == RW_SEEK_CUR ? static_cast<Sint64>(m.at)
+                        : whence == RW_SEEK_END ? static_cast<Sint64>(m.bytes.size())
+                                                : 0;
+    if (base + offset < 0) return SDL_SetError("seek before the start");
+    m.at = static_cast<std::size_t>(base + offset);
+    return base + offset;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
+    MemorySink& m = MemorySink::of(c);
+    const size_t n = size * count;
+    if (m.bytes.size() < m.at + n) m.bytes.resize(m.at + n);
+    m.bytes.replace(m.at, n, static_cast<const char*>(data), n);
+    m.at += n;
+    return count;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
 
 }  // namespace
 
@@ -157,7 +199,6 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
     error = std::string("cannot create a renderer: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_RenderSetLogicalSize(impl->renderer, kW, kH);
   SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
   impl->density = 2;
   impl->screen.reset(SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -173,14 +214,15 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
 SDL_Window* SdlRenderer::window() const { return impl_->window; }
 int SdlRenderer::smallest_font_size() const { return impl_->smallest_font_size; }
 
-void SdlRenderer::window_to_screen(int wx, int wy, double& x, double& y) const {
-  // The screen is scaled to fit the window and centred, letterboxed.
-  int ww = kW, wh = kH;
-  if (impl_->window) SDL_GetWindowSize(impl_->window, &ww, &wh);
-  double scale = std::min(static_cast<double>(ww) / kW, static_cast<double>(wh) / kH);
-  if (scale <= 0) scale = 1;
-  x = (wx - (ww - kW * scale) / 2) / scale;
-  y = (wy - (wh - kH * scale) / 2) / scale;
+ScreenMapping SdlRenderer::mapping() const {
+  if (!impl_->window) return ScreenMapping::fit(kW, kH);
+  int pw = kW, ph = kH, ww = kW, wh = kH;
+  SDL_GetWindowSize(impl_->window, &ww, &wh);
+  if (SDL_GetRendererOutputSize(impl_->renderer, &pw, &ph) != 0) {
+    pw = ww;
+    ph = wh;
+  }
+  return ScreenMapping::fit(pw, ph, ww, wh);
 }
 
 
@@ -468,7 +510,9 @@ void SdlRenderer::end_frame() {
     SDL_SetRenderTarget(impl_->renderer, nullptr);
     SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(impl_->renderer);
-    SDL_RenderCopy(impl_->renderer, impl_->screen.get(), nullptr, nullptr);
+    const ScreenMapping m = mapping();
+    const SDL_Rect dst{m.left(), m.top(), m.width(), m.height()};
+    SDL_RenderCopy(impl_->renderer, impl_->screen.get(), nullptr, &dst);
     SDL_RenderPresent(impl_->renderer);
   }
   // Lines not drawn for a few seconds are dropped.
@@ -498,24 +542,13 @@ bool SdlRenderer::screenshot(const std::string& path, std::string& error) {
     SDL_SoftStretchLinear(full, nullptr, shot, nullptr);
     SDL_FreeSurface(full);
   }
-  // Written beside the target and renamed, so an existing file is replaced only by a whole one.
-  std::string tmp = path + ".part";
-  bool ok = IMG_SavePNG(shot, tmp.c_str()) == 0;
+  MemorySink png;
+  SDL_RWops* out = open_sink(png);
+  const bool ok = out && IMG_SavePNG_RW(shot, out, 0) == 0;
   if (!ok) error = path + ": " + IMG_GetError();
+  if (out) SDL_FreeRW(out);
   if (owned) SDL_FreeSurface(shot);
-  if (ok) {
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-      error = path + ": " + ec.message();
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  } else {
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-  }
-  return ok;
+  return ok && write_file_whole(path, png.bytes, error);
 }
 
 }  // namespace tarot

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ports.h"
+#include "engine/screen_mapping.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -51,8 +52,8 @@ class SdlRenderer final : public Renderer {
   SDL_Window* window() const;
   // The size, in screen pixels, of the smallest font loaded so far; 0 before any.
   int smallest_font_size() const;
-  // Maps a point in window pixels to the app's screen space.
-  void window_to_screen(int wx, int wy, double& x, double& y) const;
+  // Where the screen lies in the window now; the same for drawing and input.
+  ScreenMapping mapping() const;
 
  private:
   struct Impl;

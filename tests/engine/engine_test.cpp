@@ -2,9 +2,15 @@
 // drawing state, canvases, the headless sound clock and the script.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
 #include <sstream>
 
+#include "engine/assets.h"
 #include "engine/game.h"
+#include "engine/locale.h"
 #include "engine/numeric.h"
 #include "engine/script.h"
 #include "tests/engine/fake_renderer.h"
@@ -79,6 +85,30 @@ TEST(FrameLoop, RunsPhasesInOrderAndNewObjectsJoinTheNextPhase) {
   w.trace.clear();
   w.game.run_frame();
   EXPECT_EQ(w.trace, (std::vector<std::string>{"parent:update", "child:update", "child:end", "child:draw"}));
+}
+
+TEST(FrameLoop, FramesWithoutDrawingStillUpdateAndKeepTheLastDrawnTexts) {
+  World w;
+  w.game.add_kind(w.traced("p"));
+  int updates = 0;
+  w.game.add_kind(KindOf<Probe>("writer")
+                      .on_update([&](Probe&) { ++updates; })
+                      .on_draw([&](Probe&) { w.game.draw_text(0, 0, "frame " + std::to_string(w.game.frame())); }));
+  w.game.add_screen({"rm_a", {{"p", 0, 0, {}}, {"writer", 0, 0, {}}}, {}});
+  w.game.start();
+  w.game.run_frame();
+  w.trace.clear();
+  w.game.set_drawing(false);
+  w.game.run_frame();
+  w.game.run_frame();
+  EXPECT_EQ(w.trace, (std::vector<std::string>{"p:update", "p:end", "p:update", "p:end"}));
+  EXPECT_EQ(updates, 3);
+  ASSERT_EQ(w.game.drawn_texts().size(), 1u);
+  EXPECT_EQ(w.game.drawn_texts()[0].text, "frame 1");
+  w.game.set_drawing(true);
+  w.game.run_frame();
+  ASSERT_EQ(w.game.drawn_texts().size(), 1u);
+  EXPECT_EQ(w.game.drawn_texts()[0].text, "frame 4");
 }
 
 TEST(FrameLoop, MotionMovesBySpeedAfterTheUpdate) {
@@ -424,12 +454,114 @@ TEST(Script, RunsCommandsWritesStateAndReportsBadLines) {
   struct Bad {
     std::string line;
   };
-  for (std::string bad : {"frames -1", "frames x", "tap 1", "up", "move 1 2", "jump 3", "frames 1 2", "tap 1 nan"}) {
+  for (std::string bad : {"frames -1", "frames x", "tap 1", "up", "move 1 2", "jump 3", "frames 1 2", "tap 1 nan",
+                          "frames 10000001", "frames 9223372036854775807", "frames 99999999999999999999"}) {
     std::istringstream s("frames 1\n" + bad + "\n");
     std::ostringstream e;
     EXPECT_EQ(runner.run(s, e), 1) << bad;
     EXPECT_EQ(e.str().rfind("line 2: ", 0), 0u) << e.str();
   }
+}
+
+TEST(Script, FramesBeyondTheCapAreRefusedBeforeAnyRuns) {
+  World w;
+  w.game.add_screen({"rm_a", {}, {}});
+  w.game.start();
+  // The app ends after 1000 frames, so that a count taken without the cap returns.
+  int frames = 0;
+  ScriptRunner runner(w.game, [&] { if (++frames == 1000) w.game.end_app(); w.game.run_frame(); }, std::cout);
+  std::string error;
+  EXPECT_FALSE(runner.run_line("frames 9223372036854775807", error));
+  EXPECT_EQ(error, "frames: N must be a whole number from 0 to 10000000");
+  EXPECT_EQ(frames, 0);
+  EXPECT_TRUE(runner.run_line("frames 10000000", error)) << error;
+  EXPECT_EQ(frames, 1000);
+}
+
+TEST(Script, QuotedExcerptKeepsEightyCharactersWholeSequencesIncluded) {
+  EXPECT_EQ(quoted_excerpt(std::string(80, 'a')), std::string(80, 'a'));
+  EXPECT_EQ(quoted_excerpt(std::string(81, 'a')), std::string(80, 'a') + "...");
+  std::string spanish;
+  for (int i = 0; i < 81; ++i) spanish += "\xc3\xb1";  // ñ, two bytes each
+  EXPECT_EQ(quoted_excerpt(spanish), spanish.substr(0, 160) + "...");
+}
+
+// A manifest value of the wrong type threw out of load_assets (the program
+// aborted), and columns or count of 2^30 overflowed the sheet-size check.
+TEST(Assets, EveryManifestValueIsCheckedForTypeAndRange) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tarot_manifest_" + std::to_string(std::random_device()()));
+  fs::create_directories(dir);
+  for (const char* f : {"x.png", "f.otf", "s.ogg"}) std::ofstream(dir / f) << "bytes";
+  std::ofstream(dir / "empty.ogg");
+  const nlohmann::json good = nlohmann::json::parse(R"({
+    "sprites": {"spr_a": {"file": "x.png", "frame_w": 10, "frame_h": 10, "columns": 2, "count": 2, "density": 2}},
+    "fonts": {"font_a": {"file": "f.otf", "size": 24}},
+    "sounds": {"snd_a": {"file": "s.ogg", "seconds": 1.5}}})");
+  auto load = [&](const nlohmann::json& manifest, const AssetNames& needed, std::string& error) {
+    std::ofstream(dir / "manifest.json") << manifest.dump();
+    World w;
+    return load_assets(w.game, dir.string(), error, needed);
+  };
+  std::string error;
+  ASSERT_TRUE(load(good, {{"spr_a"}, {"font_a"}, {"snd_a"}}, error)) << error;
+
+  struct Case {
+    std::string pointer, value, message;
+  };
+  const std::vector<Case> cases = {
+      {"/sprites/spr_a/frame_w", R"("10")", "sprite spr_a field frame_w must be a whole number from 1 to 16384"},
+      {"/sprites/spr_a/frame_h", "0", "sprite spr_a field frame_h"},
+      {"/sprites/spr_a/frame_w", "1.5", "sprite spr_a field frame_w"},
+      {"/sprites/spr_a/columns", "1073741824", "sprite spr_a field columns"},
+      {"/sprites/spr_a/count", "1073741824", "sprite spr_a field count"},
+      {"/sprites/spr_a/count", "-1", "sprite spr_a field count"},
+      {"/sprites/spr_a/density", R"("2")", "sprite spr_a field density must be a number above 0 and at most 16"},
+      {"/sprites/spr_a/density", "0", "sprite spr_a field density"},
+      {"/sprites/spr_a/file", "3", "sprite spr_a field file"},
+      {"/sprites/spr_a", "[]", "sprite spr_a must be an object"},
+      {"/sprites", "[]", "sprites must be an object"},
+      {"/fonts/font_a/size", R"("24")", "font font_a field size"},
+      {"/fonts/font_a/size", "100000", "font font_a field size"},
+      {"/sounds/snd_a/seconds", R"("1.5")", "sound snd_a field seconds must be a number from 0 to 3600"},
+      {"/sounds/snd_a/seconds", "-1", "sound snd_a field seconds"},
+      {"/sounds/snd_a/file", R"("missing.ogg")", "missing.ogg: missing"},
+      {"/sounds/snd_a/file", R"("empty.ogg")", "empty.ogg: cannot be read"},
+      {"/fonts/font_a/file", R"("missing.otf")", "missing.otf: missing"},
+      {"/sprites/spr_a/file", R"("missing.png")", "missing.png: missing"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json manifest = good;
+    manifest[nlohmann::json::json_pointer(c.pointer)] = nlohmann::json::parse(c.value);
+    error.clear();
+    EXPECT_FALSE(load(manifest, {}, error)) << c.pointer << " = " << c.value;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.pointer << " = " << c.value << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+
+  // What the app needs must be in the manifest: {} names nothing.
+  const std::vector<std::pair<AssetNames, std::string>> needs = {
+      {{{"spr_fondo"}, {}, {}}, "no sprite spr_fondo"},
+      {{{}, {"font_default"}, {}}, "no font font_default"},
+      {{{}, {}, {"snd_principal"}}, "no sound snd_principal"},
+  };
+  for (const auto& [needed, message] : needs) {
+    for (const nlohmann::json& manifest : {good, nlohmann::json::object()}) {
+      error.clear();
+      EXPECT_FALSE(load(manifest, needed, error)) << message;
+      EXPECT_NE(error.find((dir / "manifest.json").string() + ": " + message), std::string::npos) << error;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+TEST(Locale, TheDeviceLanguageIsThePrimarySubtagLowerCased) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"es", "es"},      {"ES", "es"},   {"es_ES", "es"},    {"es-MX", "es"},     {"es_ES.UTF-8", "es"},
+      {"en_US@euro", "en"}, {"fil_PH", "fil"}, {"", ""},      {"C", ""},           {"C.UTF-8", ""},
+      {"POSIX", ""},     {"e1", ""},     {"_ES", ""},        {"espa\xc3\xb1ol", ""},
+  };
+  for (const auto& [locale, language] : cases) EXPECT_EQ(primary_language(locale), language) << locale;
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include "tests/shell/known_days.h"
 #include "tests/shell/shell_fixture.h"
 
+#include <fstream>
+#include <set>
+
+#include "engine/assets.h"
+
 namespace tarot::testing {
 namespace {
 
 class StartUp : public ShellTest {};
 
 TEST_F(StartUp, LanguageIsSpanishOnlyForEs) {
-  const std::pair<const char*, const char*> cases[] = {{"es", "es"}, {"en", "en"}, {"fr", "en"},
-                                                       {"", "en"},   {"pt", "en"}, {"ES", "en"}};
+  // The device language is the locale's primary subtag, lower-cased.
+  const std::pair<const char*, const char*> cases[] = {{"es", "es"}, {"en", "en"}, {"fr", "en"},          {"", "en"},
+                                                       {"pt", "en"}, {"ES", "es"}, {"es_MX.UTF-8", "es"}};
   for (const auto& [device, idioma] : cases) {
     SCOPED_TRACE(device);
     start_at_main({.lang = device});
@@ -105,6 +111,20 @@ TEST_F(StartUp, ComingBackToTheMainMenuDoesNotStartUpAgain) {
   EXPECT_EQ(g["prediccion"], "amor");
   EXPECT_EQ(state()["audio"]["gain"], 0);
   EXPECT_EQ(h().objects("control").size(), 1u);
+}
+
+// The app refuses a manifest without what it draws and plays; that list and the
+// assets the build makes must not drift apart.
+TEST(AppAssets, TheBuildMakesEveryAssetTheAppNeedsAndNoOther) {
+  std::ifstream in(std::string(TAROT_TEST_ASSETS) + "/manifest.json");
+  const nlohmann::json manifest = nlohmann::json::parse(in);
+  const std::pair<const char*, const std::vector<std::string>*> sections[] = {
+      {"sprites", &app_assets().sprites}, {"fonts", &app_assets().fonts}, {"sounds", &app_assets().sounds}};
+  for (const auto& [section, needed] : sections) {
+    std::set<std::string> made;
+    for (const auto& [name, entry] : manifest[section].items()) made.insert(name);
+    EXPECT_EQ(made, std::set<std::string>(needed->begin(), needed->end())) << section;
+  }
 }
 
 }  // namespace

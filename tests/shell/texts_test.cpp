@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/texts.h"
+#include "shell/texts_check.h"
 
 namespace tarot {
 namespace {
@@ -137,6 +138,28 @@ TEST_F(TextsFile, MissingFileSectionOrKeyGivesEmptyWithNoFallback) {
   EXPECT_EQ(read_text(path_, "fr", "love"), "");
   EXPECT_EQ(read_text(path_, "es", "Love"), "");
   EXPECT_EQ(read_text(path_ + ".missing", "es", "love"), "");
+}
+
+TEST_F(TextsFile, AFileThatGivesNoCaptionIsNamedWithWhatIsWrong) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"[es]\nlove = Amor\n", ""},
+      {"  [en]  \r\nlove = Love\r\n", ""},
+      {"", "is empty"},
+      {" \n\t\n", "is empty"},
+      {std::string("\x89PNG\r\n\x1a\n\0\0\x0dIHDR", 16), "holds no [es] or [en] section"},
+      {"love = Amor\n[fr]\nlove = Amour\n", "holds no [es] or [en] section"},
+  };
+  for (const auto& [content, problem] : cases) {
+    write(content);
+    const std::string found = texts_file_problem(path_);
+    if (problem.empty()) {
+      EXPECT_EQ(found, "") << content;
+    } else {
+      EXPECT_EQ(found, "captions file " + path_ + ": " + problem + "; every caption is empty") << content;
+    }
+  }
+  EXPECT_NE(texts_file_problem(path_ + ".missing").find(".missing: cannot be read"), std::string::npos);
+  EXPECT_NE(texts_file_problem(std::filesystem::temp_directory_path().string()).find("cannot be read"), std::string::npos);
 }
 
 TEST_F(TextsFile, ALongValueIsReadWholeAndBreaksAtTheMarker) {

@@ -22,7 +22,7 @@ AppHarness::AppHarness(HarnessOptions o) : parts_(std::make_unique<Parts>()) {
   parts_->platform = SdlPlatform::start(PlatformOptions{true, o.lang, *date, o.seed}, parts_->log, error);
   if (!parts_->platform) throw std::runtime_error(error);
   game_ = std::make_unique<Game>(parts_->platform->services());
-  if (!load_assets(*game_, o.assets, error)) throw std::runtime_error(error);
+  if (!load_assets(*game_, o.assets, error, app_assets())) throw std::runtime_error(error);
   app_ = install_app(*game_, o.assets);
   game_->start();
   runner_ = std::make_unique<ScriptRunner>(*game_, [this] { parts_->platform->step(*game_); }, parts_->out);

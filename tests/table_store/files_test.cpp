@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "table_store/table_store.h"
+#include "tests/table_store/file_size_limit.h"
 
 namespace tarot {
 namespace {
@@ -154,10 +155,12 @@ TEST_F(Files, AFailedWriteKeepsTheOldFile) {
   const std::string old = read("t.table");
   store.db_record_insert("t", {"v2"});
 
-  fs::create_directory(path("t.table.tmp"));  // the sibling file cannot be made
-  EXPECT_FALSE(store.db_table_write("t", path("t.table")));
-  EXPECT_FALSE(store.db_table_to_csv("t", path("t.table"), ","));
-  EXPECT_FALSE(store.last_error().empty());
+  {
+    testing::FileSizeLimit limit(8);  // the new file cannot be written whole
+    EXPECT_FALSE(store.db_table_write("t", path("t.table")));
+    EXPECT_FALSE(store.db_table_to_csv("t", path("t.table"), ","));
+    EXPECT_FALSE(store.last_error().empty());
+  }
   EXPECT_EQ(read("t.table"), old);
 
   EXPECT_FALSE(store.db_table_write("t", path("no/such/dir/t.table")));

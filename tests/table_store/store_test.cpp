@@ -45,7 +45,7 @@ TEST_F(CardTable, CreatingAgainReplacesTheTable) {
   EXPECT_EQ(store.db_record_insert("cards", {"z"}), 1);
 }
 
-TEST(ColumnSpecification, DeclaresTheDistinctNamedColumns) {
+TEST(ColumnDefs, DeclaresTheDistinctNamedColumns) {
   const std::pair<std::string, Texts> cases[] = {
       {"a|string,b|real,", {"id", "a", "b"}},
       {",a|string,,b|real", {"id", "a", "b"}},

@@ -7,10 +7,12 @@
 
 namespace art {
 
-// Every size of the icon set, in pixels. The window takes one of them, the
-// install puts each under share/icons/hicolor/<N>x<N>/apps/; the browser's
-// 192 and 512 belong in this list too once both builds draw the same icon.
+// Every size of the desktop's icon set, in pixels. The window takes one of
+// them, the install puts each under share/icons/hicolor/<N>x<N>/apps/.
 inline constexpr std::array<int, 8> kAppIconSizes = {16, 24, 32, 48, 64, 128, 256, 512};
+// The sizes a web app manifest asks for; those icons are drawn full bleed, for
+// a phone to cut to its own shape (web_icons.cpp).
+inline constexpr std::array<int, 2> kWebIconSizes = {192, 512};
 
 // The file name of the icon of `size` pixels inside the icon folder.
 std::string app_icon_file(int size);

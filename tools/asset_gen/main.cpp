@@ -22,6 +22,7 @@
 #include "glyphs.h"
 #include "sounds.h"
 #include "sprites.h"
+#include "web_icons.h"
 
 namespace fs = std::filesystem;
 using namespace art;
@@ -72,10 +73,15 @@ int main(int argc, char** argv) {
       out = argv[++i];
     else if (a == "--only" && i + 1 < argc)
       only.push_back(argv[++i]);
+    else if (a == "--web-icons" && i + 1 < argc) {
+      // The browser build's icons alone; they are not part of the app's assets.
+      std::string error;
+      return art::write_web_icons(argv[++i], &error) ? 0 : fail(error);
+    }
     else
-      return fail("usage: asset_gen --out DIR [--only NAME]...");
+      return fail("usage: asset_gen --out DIR [--only NAME]... | --web-icons DIR");
   }
-  if (out.empty()) return fail("usage: asset_gen --out DIR [--only NAME]...");
+  if (out.empty()) return fail("usage: asset_gen --out DIR [--only NAME]... | --web-icons DIR");
   auto wanted = [&](const std::string& name) {
     return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
   };

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The app in a browser.
+#   scripts/web.sh                 build it into build-web/site, a folder any static
+#                                  web server can serve
+#   scripts/web.sh serve [--lan] [--port N]
+#                                  serve that folder on http://127.0.0.1:8000/, or
+#                                  with --lan on this machine's network address, so
+#                                  that a phone on the same network can open it
+#   scripts/web.sh test            build, then the end-to-end test in headless Chromium
+#
+# Everything it needs comes from Debian: emscripten and the tools as packages,
+# the C libraries as Debian's source packages (apt-get source), built once into
+# a cache outside the clone (see scripts/web_libs.sh).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+out="${TAROT_WEB_DIR:-$here/build-web}"
+site="$out/site"
+jobs="$(nproc)"
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+apt_env=(env DEBIAN_FRONTEND=noninteractive)
+
+install_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "web: installing ${missing[*]}"
+  "${sudo_cmd[@]}" "${apt_env[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" "${apt_env[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# apt-get source needs deb-src lines: the same archives, suites and keys as the
+# machine's own deb lines, in a file of our own beside them.
+source_lines() {
+  local file=/etc/apt/sources.list.d/tarot-web-src.sources
+  if grep -rqsE '^Types:.*deb-src|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null; then
+    return 0
+  fi
+  local tmp
+  tmp="$(mktemp)"
+  shopt -s nullglob
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    # deb822 stanzas of Debian's archives, with deb-src for deb.
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)Types:[^\n]*deb/ && /debian/ { gsub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >>"$tmp"
+  done
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    # One-line entries: "deb [options] URI suite components" gets its deb-src twin.
+    if [ -f "$f" ]; then sed -n 's/^deb \(.*debian.*\)$/deb-src \1/p' "$f" >>"$tmp.list"; fi
+  done
+  if [ -s "$tmp" ]; then
+    "${sudo_cmd[@]}" install -m 644 "$tmp" "$file"
+  fi
+  if [ -s "$tmp.list" ]; then
+    "${sudo_cmd[@]}" install -m 644 "$tmp.list" /etc/apt/sources.list.d/tarot-web-src.list
+  fi
+  if [ ! -s "$tmp" ] && [ ! -s "$tmp.list" ]; then
+    rm -f "$tmp" "$tmp.list"
+    echo "web: no Debian deb lines found to mirror as deb-src" >&2
+    exit 1
+  fi
+  rm -f "$tmp" "$tmp.list"
+  echo "web: added deb-src lines for Debian's archives"
+  "${sudo_cmd[@]}" "${apt_env[@]}" apt-get update -qq
+}
+
+build() {
+  local t0=$SECONDS
+  "$here/scripts/setup.sh"
+  install_packages emscripten dpkg-dev libsimpleini-dev cmake make pkg-config python3 nodejs
+  source_lines
+
+  local prefix
+  prefix="$("$here/scripts/web_libs.sh" | tail -n 1)"
+  echo "web: libraries in $prefix"
+
+  # The host half: the card-text compiler, the assets and the icons.
+  cmake -S "$here" -B "$out/host" -DCMAKE_BUILD_TYPE=Release -DTAROT_TESTS=OFF -DTAROT_BENCH=OFF >/dev/null
+  cmake --build "$out/host" --target assets cards_embed asset_gen -j"$jobs"
+  "$out/host/tools/asset_gen" --web-icons "$out/icons"
+
+  # The browser half.
+  # shellcheck source=web_env.sh
+  source "$here/scripts/web_env.sh"
+  export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
+  emcmake cmake -S "$here" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DTAROT_TESTS=OFF -DTAROT_BENCH=OFF \
+    -DTAROT_HOST_BUILD="$out/host" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
+  cmake --build "$out/wasm" --target tarot_web -j"$jobs"
+
+  # The folder to serve. The service worker's cache is named after a hash of
+  # every file, so a new build replaces the old cache whole.
+  rm -rf "$site.tmp" && mkdir -p "$site.tmp/icons"
+  cp "$here"/web/page/{index.html,style.css,shell.js,manifest.webmanifest} "$site.tmp/"
+  cp "$out"/wasm/web/tarot.{js,wasm,data} "$site.tmp/"
+  cp "$out"/icons/icon-{192,512}.png "$site.tmp/icons/"
+  local files version
+  files="$(cd "$site.tmp" && find . -type f | sed 's|^\./||' | sort)"
+  version="$(cd "$site.tmp" && sha256sum $files | sha256sum | cut -c1-12)"
+  python3 - "$here/web/page/sw.js" "$site.tmp/sw.js" "$version" $files <<'EOF'
+import json, sys
+src, dst, version, files = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+text = open(src).read()
+# "./" stands for the page itself, which is how a visit asks for it.
+text = text.replace("@VERSION@", version).replace("@FILES@", json.dumps(["./"] + files))
+open(dst, "w").write(text)
+EOF
+  rm -rf "$site" && mv "$site.tmp" "$site"
+  echo "web: built $site (version $version) in $((SECONDS - t0)) s"
+}
+
+serve() {
+  local bind=127.0.0.1 port=8000
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --lan) bind=lan ;;
+      --port) port="${2:?--port needs a number}"; shift ;;
+      *) echo "usage: scripts/web.sh serve [--lan] [--port N]" >&2; exit 2 ;;
+    esac
+    shift
+  done
+  [ -f "$site/index.html" ] || { echo "web: nothing built yet; run scripts/web.sh first" >&2; exit 2; }
+  exec python3 "$here/scripts/web_serve.py" --dir "$site" --bind "$bind" --port "$port"
+}
+
+case "${1:-build}" in
+  build) build ;;
+  serve) shift; serve "$@" ;;
+  test)
+    build
+    cmake --build "$out/host" --target tarot -j"$jobs"
+    install_packages chromium
+    python3 "$here/tests/web/browser_test.py" --site "$site" --tarot "$out/host/app/tarot" \
+      --assets "$out/host/assets" --out "$out/test"
+    ;;
+  *) echo "usage: scripts/web.sh [build | serve [--lan] [--port N] | test]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Builds the C libraries of the browser build with emscripten from Debian's own
+# source packages, into a prefix outside the clone:
+#   ${XDG_CACHE_HOME:-~/.cache}/tarot-web/<key>/prefix
+# The key is a hash of the pinned source versions, the compiler's version, the
+# flags and the recipe's revision, so a change to any of them builds a new prefix
+# beside the old one, and every build with the same inputs (a second run, CI on the same
+# machine) reuses it. Prints the prefix on its last line.
+#
+# Needs: emscripten, dpkg-dev, libsimpleini-dev, cmake, make, pkg-config and deb-src lines for
+# Debian (scripts/web.sh sets them up).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+
+# The source packages, pinned: the same clone always builds the same libraries.
+# libpng1.6 and zlib stay at bookworm's release versions because the mirror no
+# longer serves the sources of their later security updates.
+sources=(
+  zlib=1:1.2.13.dfsg-1
+  libpng1.6=1.6.39-2+deb12u5
+  libogg=1.3.5-3
+  libvorbis=1.3.7-1
+  freetype=2.12.1+dfsg-5+deb12u4
+  libsdl2=2.26.5+dfsg-1
+  libsdl2-ttf=2.20.1+dfsg-2
+  libsdl2-mixer=2.6.2+dfsg-2
+  libsdl2-image=2.6.3+dfsg-1
+  nlohmann-json3=3.11.2-2
+)
+cflags="-O2"
+# Bump when the recipe below changes what it builds.
+recipe=1
+jobs="${TAROT_WEB_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
+
+cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/tarot-web"
+em_version="$(emcc --version | head -n 1)"
+key="$( { printf '%s\n' "${sources[@]}" "$cflags" "$em_version" "$recipe"; } | sha256sum | cut -c1-16)"
+out="$cache_root/$key"
+prefix="$out/prefix"
+if [ -f "$out/complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+# --- emscripten's own cache ---------------------------------------------------------
+# Debian ships it frozen and read-only; a writable copy lets emcc add the system
+# libraries a link asks for. No port is ever used (every library is linked by
+# its full path), so nothing is downloaded.
+# shellcheck source=web_env.sh
+source "$here/scripts/web_env.sh"
+
+# --- sources -----------------------------------------------------------------------
+src_root="$cache_root/src"
+mkdir -p "$src_root"
+fetch() {  # pkg=version -> the unpacked folder
+  local spec="$1" pkg="${1%%=*}" ver="${1#*=}"
+  local upstream="${ver#*:}"; upstream="${upstream%-*}"
+  local dir="$src_root/$pkg-$ver"
+  if [ ! -f "$dir/.unpacked" ]; then
+    rm -rf "$dir" && mkdir -p "$dir"
+    (cd "$dir" && apt-get source -q "$spec" >fetch.log 2>&1) || { cat "$dir/fetch.log" >&2; exit 1; }
+    touch "$dir/.unpacked"
+  fi
+  find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+declare -A src
+for s in "${sources[@]}"; do src[${s%%=*}]="$(fetch "$s")"; done
+
+# --- build --------------------------------------------------------------------------
+work="$cache_root/tmp-$key-$$"
+rm -rf "$work" && mkdir -p "$work" "$prefix"/{lib/pkgconfig,include}
+trap 'rm -rf "$work"' EXIT
+export CFLAGS="$cflags" CXXFLAGS="$cflags"
+export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
+
+cm() {  # name source-dir cmake-args...
+  local name="$1" dir="$2"; shift 2
+  local log="$work/$name.log"
+  [ -f "$out/done-$name" ] && return 0
+  echo "web libs: $name" >&2
+  if ! { emcmake cmake -S "$dir" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+           -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
+           -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" "$@" &&
+         cmake --build "$work/$name" -j"$jobs" && cmake --install "$work/$name" && touch "$out/done-$name"; } >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "web libs: $name failed (log above)" >&2
+    return 1
+  fi
+}
+
+zlib() {
+  [ -f "$out/done-zlib" ] && return 0
+  echo "web libs: zlib" >&2
+  # zlib's own configure: its CMake makes two targets that both write libz.a.
+  cp -r "${src[zlib]}" "$work/zlib"
+  (cd "$work/zlib" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j"$jobs" libz.a &&
+     emmake make install && touch "$out/done-zlib") >"$work/zlib.log" 2>&1 || { tail -n 40 "$work/zlib.log" >&2; return 1; }
+}
+
+chain_png_freetype() {
+  zlib
+  cm libpng "${src[libpng1.6]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" -DM_LIBRARY=
+  cm freetype "${src[freetype]}" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
+    -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+}
+
+chain_vorbis() {
+  # CMake's type-size checks read the test program, which emcc splits into .js
+  # and .wasm, so they find nothing: give libogg wasm32's sizes.
+  local sizes=() t
+  for t in INT16:2 UINT16:2 U_INT16:2 INT32:4 UINT32:4 U_INT32:4 INT64:8 SHORT:2 INT:4 LONG:4 LONG_LONG:8; do
+    sizes+=("-DHAVE_${t%:*}_SIZE=TRUE" "-D${t%:*}_SIZE=${t#*:}")
+  done
+  cm libogg "${src[libogg]}" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF "${sizes[@]}"
+  cm libvorbis "${src[libvorbis]}" -DOGG_LIBRARY="$prefix/lib/libogg.a" -DOGG_INCLUDE_DIR="$prefix/include"
+}
+
+sdl() {
+  cm sdl2 "${src[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+}
+
+headers() {
+  cm json "${src[nlohmann-json3]}" -DJSON_BuildTests=OFF -DJSON_Install=ON
+  # The INI reader is header-only: Debian's libsimpleini-dev gives it whole
+  # (its source tarball is gone from the mirror), and it needs no compiling.
+  install -m 644 /usr/include/SimpleIni.h "$prefix/include/"
+}
+
+# SDL's configure checks take minutes and need nothing else: run it beside the rest.
+pids=()
+sdl & pids+=($!)
+chain_png_freetype & pids+=($!)
+chain_vorbis & pids+=($!)
+headers & pids+=($!)
+for p in "${pids[@]}"; do wait "$p"; done
+
+# The static builds of the SDL add-ons leave out their .pc files (written below).
+sdl_addon() {  # name source-dir cmake-args...
+  cm "$@" -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DBUILD_SHARED_LIBS=OFF
+}
+pids=()
+sdl_addon sdl2_ttf "${src[libsdl2-ttf]}" -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF \
+  -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" & pids+=($!)
+sdl_addon sdl2_mixer "${src[libsdl2-mixer]}" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+  -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_VORBIS_VORBISFILE_SHARED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MP3=OFF \
+  -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_WAVE=ON \
+  -DVorbis_vorbisfile_LIBRARY="$prefix/lib/libvorbisfile.a" -DVorbis_vorbisfile_INCLUDE_PATH="$prefix/include" \
+  -DOgg_LIBRARY="$prefix/lib/libogg.a" -DOgg_INCLUDE_PATH="$prefix/include" & pids+=($!)
+sdl_addon sdl2_image "${src[libsdl2-image]}" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
+  -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF \
+  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_AVIF=OFF \
+  -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include" \
+  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" & pids+=($!)
+for p in "${pids[@]}"; do wait "$p"; done
+
+pc() {  # name version requires libs
+  cat >"$prefix/lib/pkgconfig/$1.pc" <<EOF
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+Name: $1
+Description: $1 (static, emscripten)
+Version: $2
+Requires: $3
+Libs: -L\${libdir} $4
+Cflags: -I\${includedir}/SDL2
+EOF
+}
+# Each names the static libraries under it itself: a static link needs them all.
+pc SDL2_ttf 2.20.1 sdl2 "-lSDL2_ttf -lfreetype -lz"
+pc SDL2_mixer 2.6.2 sdl2 "-lSDL2_mixer -lvorbisfile -lvorbis -logg"
+pc SDL2_image 2.6.3 sdl2 "-lSDL2_image -lpng16 -lz"
+printf '%s\n' "${sources[@]}" >"$out/sources"
+touch "$out/complete"
+echo "$prefix"

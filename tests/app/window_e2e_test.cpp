@@ -1,0 +1,236 @@
+// The program in a real window on a virtual X display, used as a person would:
+// the window is resized and a button is clicked with the pointer, and the click
+// must land on the button drawn under it at every size. Skipped only when the
+// virtual display cannot start on this machine.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/screen_mapping.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Starts `argv` with the given standard input and output (-1: inherited).
+pid_t spawn(const std::vector<std::string>& argv, int in, int out, const std::string& display = "") {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (in >= 0) dup2(in, 0);
+    if (out >= 0) dup2(out, 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    if (!display.empty()) {
+      setenv("DISPLAY", display.c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+      unsetenv("SDL_VIDEODRIVER");
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Reads one line from `fd`, waiting at most `timeout`; "" on time-out or end.
+std::string read_line(int fd, std::chrono::milliseconds timeout) {
+  std::string line;
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  char c = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    if (read(fd, &c, 1) != 1) break;
+    if (c == '\n') return line;
+    line += c;
+  }
+  return "";
+}
+
+// Output of a shell command, trailing newline dropped.
+std::string output_of(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  pclose(p);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
+                 -1, -1);
+    close(fds[1]);
+    std::string number = read_line(fds[0], 5000ms);
+    close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// The program with a script fed line by line through a pipe, or, given a log
+// file, in its own frame loop as a person starts it.
+class Program {
+ public:
+  explicit Program(const std::string& display, const std::string& log = "") {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    std::vector<std::string> args = {TAROT_PROGRAM, "--assets", TAROT_ASSETS, "--lang", "en", "--date", "2026-12-23",
+                                     "--seed", "1"};
+    for (const std::string& a : log.empty() ? std::vector<std::string>{"--script", "-"}
+                                            : std::vector<std::string>{"--log", log}) {
+      args.push_back(a);
+    }
+    pid_ = spawn(args, in[0], out[1], display);
+    close(in[0]);
+    close(out[1]);
+    to_ = in[1];
+    from_ = out[0];
+  }
+  ~Program() {
+    if (to_ >= 0) close(to_);
+    if (from_ >= 0) close(from_);
+    if (pid_ > 0) {
+      // The script's end ends the program; a stuck one is stopped.
+      for (int i = 0; i < 50 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t pid() const { return pid_; }
+  // Asks the program to close as the desktop does at log-out; its exit status.
+  int terminate() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void send(const std::string& line) {
+    std::string l = line + "\n";
+    ASSERT_EQ(write(to_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
+  }
+  nlohmann::json state() {
+    send("state -");
+    std::string line = read_line(from_, 20000ms);
+    return line.empty() ? nlohmann::json() : nlohmann::json::parse(line, nullptr, false);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int to_ = -1, from_ = -1;
+};
+
+TEST(Window, AClickLandsOnTheButtonDrawnUnderItAtEverySize) {
+  VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start here";
+  ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0) << "xdotool is missing: run scripts/setup.sh";
+  const std::string xdo = "DISPLAY=" + display.name() + " xdotool ";
+
+  Program app(display.name());
+  app.send("frames 70");
+  ASSERT_EQ(app.state()["room"], "rm_main");
+  const std::string window = output_of(xdo + "search --sync --onlyvisible --pid " + std::to_string(app.pid()));
+  ASSERT_FALSE(window.empty());
+
+  struct Size {
+    int w, h;
+  };
+  // The sizes at which clicks used to miss, and the design size.
+  for (Size s : {Size{640, 375}, Size{1024, 600}, Size{1600, 938}, Size{1900, 1000}, Size{900, 900}}) {
+    SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+    // At the display's corner, so that the whole window can be pointed at.
+    ASSERT_EQ(std::system((xdo + "windowmove --sync " + window + " 0 0 >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(std::system((xdo + "windowsize --sync " + window + " " + std::to_string(s.w) + " " +
+                           std::to_string(s.h) + " >/dev/null 2>&1").c_str()),
+              0);
+    std::this_thread::sleep_for(200ms);
+    app.send("frames 5");
+    // A click at a point of the screen, through the letterbox as a person sees it.
+    const tarot::ScreenMapping m = tarot::ScreenMapping::fit(s.w, s.h);
+    auto click = [&](double x, double y) {
+      const int wx = m.left() + static_cast<int>(x * m.width() / 1024);
+      const int wy = m.top() + static_cast<int>(y * m.height() / 600);
+      std::system((xdo + "mousemove --window " + window + " " + std::to_string(wx) + " " + std::to_string(wy) +
+                   " mousedown 1").c_str());
+      std::this_thread::sleep_for(150ms);
+      app.send("frames 3");
+      std::system((xdo + "mouseup 1").c_str());
+      std::this_thread::sleep_for(150ms);
+      app.send("frames 60");
+    };
+    click(716, 416);  // "Tarot wiki", on the main menu
+    EXPECT_EQ(app.state()["room"], "rm_tarotwiki");
+    click(964, 45);  // the wiki's menu button, near the top right corner
+    ASSERT_EQ(app.state()["room"], "rm_main");
+  }
+}
+
+// True once `file` holds a line containing `text`, waiting at most 10 s.
+bool log_says(const std::string& file, const std::string& text) {
+  for (int i = 0; i < 100; ++i) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}
+
+TEST(Window, RestsOutOfSightAndGoesOnWhenShownAgain) {
+  VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start here";
+  ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0) << "xdotool is missing: run scripts/setup.sh";
+  const std::string xdo = "DISPLAY=" + display.name() + " xdotool ";
+  const std::string log = "/tmp/tarot_window_log_" + std::to_string(getpid()) + ".txt";
+  std::remove(log.c_str());
+
+  Program app(display.name(), log);
+  const std::string window = output_of(xdo + "search --sync --onlyvisible --pid " + std::to_string(app.pid()));
+  ASSERT_FALSE(window.empty());
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(std::system((xdo + "windowunmap --sync " + window).c_str()), 0);
+  EXPECT_TRUE(log_says(log, "window: out of sight, resting"));
+  // (What resting costs is measured in bench/window/.)
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(std::system((xdo + "windowmap --sync " + window).c_str()), 0);
+  EXPECT_TRUE(log_says(log, "window: in sight again, going on"));
+  EXPECT_EQ(app.terminate(), 0);
+  std::remove(log.c_str());
+}
+
+}  // namespace

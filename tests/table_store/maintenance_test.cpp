@@ -1,0 +1,298 @@
+// Deletes that leave tombstones and compact blocks, the key indexes behind
+// db_record_find_first kept in step with every write, and table files that read the
+// same whichever reader takes them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+
+#include "table_store/table_store.h"
+
+namespace tarot {
+namespace {
+
+namespace fs = std::filesystem;
+
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+
+// "k" + std::to_string(n), which GCC 12 at -O3 warns about falsely.
+std::string numbered(std::string prefix, int n) { return prefix.append(std::to_string(n)); }
+
+std::string scratch_path(const std::string& name) {
+  return (fs::temp_directory_path() / ("tarot_maintenance_" + std::to_string(std::random_device()()) + name))
+      .string();
+}
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// What the table "t" (k text, n number) should hold: its live records in insertion order.
+struct Model {
+  struct Record {
+    double id;
+    std::string k;
+    double n;
+  };
+  std::vector<Record> live;
+  double next_id = 1;
+
+  Record* find(double id) {
+    for (Record& r : live) {
+      if (r.id == id) return &r;
+    }
+    return nullptr;
+  }
+  double first_with_k(const std::string& k) const {
+    for (const Record& r : live) {
+      if (r.k == k) return r.id;
+    }
+    return -1;
+  }
+  double first_with_n(double n) const {
+    for (const Record& r : live) {
+      if (r.n == n) return r.id;
+    }
+    return -1;
+  }
+};
+
+const double kNumbers[] = {0.0, -0.0, 1.5, kNan, 3.0, 7.0};
+
+void expect_same(const TableStore& store, const Model& model, const std::string& when) {
+  ASSERT_EQ(store.db_table_size("t"), model.live.size()) << when;
+  std::vector<double> ids;
+  for (const auto& r : model.live) ids.push_back(r.id);
+  ASSERT_EQ(store.db_record_find_ids("t", nullptr, "", "", 0, 0), ids) << when;
+  for (const auto& r : model.live) {
+    ASSERT_EQ(store.db_record_get("t", r.id, "k"), Value(r.k)) << when << " id " << r.id;
+  }
+  for (int key = 0; key < 40; ++key) {
+    const std::string k = numbered("k", key);
+    ASSERT_EQ(store.db_record_find_first("t", "k", k), model.first_with_k(k)) << when << " " << k;
+  }
+  for (double n : kNumbers) {
+    ASSERT_EQ(store.db_record_find_first("t", "n", n), model.first_with_n(n)) << when << " " << n;
+    ASSERT_EQ(store.db_record_exists("t", "n", n), model.first_with_n(n) >= 0) << when << " " << n;
+  }
+  std::vector<double> sevens;
+  for (const auto& r : model.live) {
+    if (r.n == 7.0) sevens.push_back(r.id);
+  }
+  ASSERT_EQ(store.db_record_find_ids("t", db_op_equal, "n|7", "", 0, 0), sevens) << when;
+}
+
+// Random inserts, updates and deletes against the model: enough records for several
+// blocks, deletes enough to compact blocks and then the whole table, duplicate keys,
+// and -0, 0 and NaN among the numbers.
+TEST(Maintenance, RandomWritesKeepOrderIdsAndLookups) {
+  for (bool index_first : {true, false}) {
+    TableStore store;
+    store.db_table_create("t", "k|string,n|real");
+    Model model;
+    if (index_first) {  // the indexes exist before any write and are kept in step
+      store.db_record_find_first("t", "k", "k0");
+      store.db_record_find_first("t", "n", 0.0);
+    }
+    std::mt19937 random(7);
+    auto pick_number = [&] { return kNumbers[random() % std::size(kNumbers)]; };
+    auto insert = [&] {
+      Model::Record r{model.next_id++, numbered("k", static_cast<int>(random() % 40)), pick_number()};
+      ASSERT_EQ(store.db_record_insert("t", {r.k, r.n}), r.id);
+      model.live.push_back(r);
+    };
+    for (int i = 0; i < 3000; ++i) insert();
+    expect_same(store, model, "filled");
+
+    // Phases: mixed writes, then mostly deletes (blocks empty and merge), then inserts.
+    const int delete_share[] = {30, 80, 10};
+    for (int phase = 0; phase < 3; ++phase) {
+      for (int op = 0; op < 4000; ++op) {
+        const int roll = static_cast<int>(random() % 100);
+        // Half the time a live record, else any id issued or the next one.
+        const double id = random() % 2 && !model.live.empty()
+                              ? model.live[random() % model.live.size()].id
+                              : 1 + static_cast<double>(random() % static_cast<unsigned>(model.next_id));
+        Model::Record* r = model.find(id);
+        if (roll < delete_share[phase]) {
+          ASSERT_EQ(store.db_record_delete("t", id), r ? 0 : -1) << id;
+          if (r) model.live.erase(model.live.begin() + (r - model.live.data()));
+        } else if (roll < delete_share[phase] + 15 && r) {
+          r->k = numbered("k", static_cast<int>(random() % 40));
+          r->n = pick_number();
+          ASSERT_EQ(store.db_record_update("t", id, "n,k", {r->n, r->k}), 0);
+        } else {
+          insert();
+        }
+        if (op % 1000 == 999) expect_same(store, model, "phase " + std::to_string(phase));
+      }
+    }
+
+    // The file holds the visible rows, and the table read back goes on alike.
+    const std::string path = scratch_path("random.table");
+    ASSERT_TRUE(store.db_table_write("t", path)) << store.last_error();
+    TableStore back;
+    ASSERT_TRUE(back.db_table_read(path)) << back.last_error();
+    fs::remove(path);
+    expect_same(back, model, "read back");
+    EXPECT_EQ(back.db_record_insert("t", {"k1", 1.0}), model.next_id);
+  }
+}
+
+TEST(Maintenance, AFileAfterDeletesHoldsTheVisibleRows) {
+  TableStore store;
+  store.db_table_create("t", "a|string,b|real");
+  store.db_record_insert("t", {"x", 1.0});
+  store.db_record_insert("t", {"y", 2.5});
+  store.db_record_insert("t", {"z", -3.0});
+  store.db_record_delete("t", 2);
+  const std::string path = scratch_path("small.table");
+  ASSERT_TRUE(store.db_table_write("t", path));
+  EXPECT_EQ(read_text(path),
+            "t\n{\"a\":1,\"b\":2,\"id\":0}\n[[1,3],[\"x\",\"z\"],[1,-3]]\n[[1,0],[2,-1],[3,1]]\n"
+            "{\"a\":\"string\",\"b\":\"real\",\"id\":\"real\"}");
+  fs::remove(path);
+}
+
+TEST(KeyIndex, FollowsInsertsUpdatesDeletesAndClears) {
+  TableStore store;
+  store.db_table_create("t", "k|string,n|real");
+  store.db_record_insert("t", {"a", 1.0});  // 1
+  store.db_record_insert("t", {"b", 2.0});  // 2
+  ASSERT_EQ(store.db_record_find_first("t", "k", "b"), 2);  // builds the index
+  store.db_record_insert("t", {"b", 3.0});                  // 3: a later duplicate
+  store.db_record_insert("t", {"c", 4.0});                  // 4
+  EXPECT_EQ(store.db_record_find_first("t", "k", "b"), 2);
+  EXPECT_EQ(store.db_record_find_first("t", "k", "c"), 4);
+
+  ASSERT_EQ(store.db_record_delete("t", 2), 0);
+  EXPECT_EQ(store.db_record_find_first("t", "k", "b"), 3);
+  ASSERT_EQ(store.db_record_update("t", 1, "k", {"b"}), 0);  // an earlier record takes the key
+  EXPECT_EQ(store.db_record_find_first("t", "k", "b"), 1);
+  EXPECT_EQ(store.db_record_find_first("t", "k", "a"), -1);
+  ASSERT_EQ(store.db_record_update("t", 1, "k,n", {"z,9"}), 0);  // the CSV form too
+  EXPECT_EQ(store.db_record_find_first("t", "k", "b"), 3);
+  EXPECT_EQ(store.db_record_find_first("t", "k", "z"), 1);
+  EXPECT_EQ(store.db_record_find_first("t", "n", 9.0), 1);  // the index of n is built now
+  EXPECT_EQ(store.db_record_find_first("t", "n", 1.0), -1);
+  ASSERT_EQ(store.db_record_update("t", 4, "n", {"1"}), 0);
+  EXPECT_EQ(store.db_record_find_first("t", "n", 1.0), 4);
+
+  store.db_table_clear("t");
+  EXPECT_EQ(store.db_record_find_first("t", "k", "b"), -1);
+  EXPECT_EQ(store.db_record_insert("t", {"b", 1.0}), 1);
+  EXPECT_EQ(store.db_record_find_first("t", "k", "b"), 1);
+
+  store.db_table_create("t", "k|string");  // a new table starts without the old index
+  EXPECT_EQ(store.db_record_find_first("t", "k", "b"), -1);
+}
+
+TEST(KeyIndex, NumbersAndTextsAreDifferentKeys) {
+  TableStore store;
+  store.db_table_create("t", "k|string,n|real");
+  store.db_record_insert("t", {"7", 7.0});     // 1
+  store.db_record_insert("t", {"-0", -0.0});   // 2
+  store.db_record_insert("t", {"nan", kNan});  // 3
+  store.db_record_insert("t", {"0", 0.0});     // 4
+  struct Case {
+    const char* column;
+    Value key;
+    double id;
+  };
+  const Case cases[] = {
+      {"k", "7", 1},      {"k", 7.0, -1},  {"n", 7.0, 1},  {"n", "7", -1},   {"n", 0.0, 2},   {"n", -0.0, 2},
+      {"n", kNan, -1},    {"k", "nan", 3}, {"k", "0", 4},  {"k", "-0", 2},   {"id", 3.0, 3},  {"id", "3", -1},
+      {"id", 2.5, -1},    {"id", 5.0, -1}, {"k", "07", -1}, {"n", 7.000001, -1},
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(store.db_record_find_first("t", c.column, c.key), c.id) << c.column << " " << value_to_text(c.key);
+    }
+  }
+  store.db_record_delete("t", 2);
+  EXPECT_EQ(store.db_record_find_first("t", "n", -0.0), 4);
+  store.db_record_delete("t", 3);
+  EXPECT_EQ(store.db_record_find_first("t", "id", 3.0), -1);
+}
+
+TEST(KeyIndex, ACopyKeepsItsOwn) {
+  TableStore store;
+  store.db_table_create("t", "k|string");
+  store.db_record_insert("t", {"a"});
+  ASSERT_EQ(store.db_record_find_first("t", "k", "a"), 1);
+  TableStore copy = store;
+  copy.db_record_update("t", 1, "k", {"b"});
+  EXPECT_EQ(copy.db_record_find_first("t", "k", "b"), 1);
+  EXPECT_EQ(copy.db_record_find_first("t", "k", "a"), -1);
+  EXPECT_EQ(store.db_record_find_first("t", "k", "a"), 1);
+  EXPECT_EQ(store.db_record_find_first("t", "k", "b"), -1);
+}
+
+TEST(KeyIndex, AFailedReadLeavesItAndAGoodOneReplacesIt) {
+  TableStore store;
+  store.db_table_create("t", "k|string");
+  store.db_record_insert("t", {"old"});
+  ASSERT_EQ(store.db_record_find_first("t", "k", "old"), 1);
+
+  const std::string bad = scratch_path("bad.table");
+  std::ofstream(bad, std::ios::binary) << "t\n{\"id\":0,\"k\":1}\n[[1],[\"new\"]]\n[[1,0]]\n{\"id\":\"real\"}";
+  EXPECT_FALSE(store.db_table_read(bad));
+  fs::remove(bad);
+  EXPECT_EQ(store.db_record_find_first("t", "k", "old"), 1);
+  EXPECT_EQ(store.db_record_find_first("t", "k", "new"), -1);
+  store.db_record_insert("t", {"later"});
+  EXPECT_EQ(store.db_record_find_first("t", "k", "later"), 2);
+
+  TableStore other;
+  other.db_table_create("t", "k|string");
+  other.db_record_insert("t", {"x"});
+  other.db_record_insert("t", {"new"});
+  const std::string good = scratch_path("good.table");
+  ASSERT_TRUE(other.db_table_write("t", good));
+  ASSERT_TRUE(store.db_table_read(good));
+  fs::remove(good);
+  EXPECT_EQ(store.db_record_find_first("t", "k", "old"), -1);
+  EXPECT_EQ(store.db_record_find_first("t", "k", "later"), -1);
+  EXPECT_EQ(store.db_record_find_first("t", "k", "new"), 2);
+}
+
+// The reader takes the file as this store writes it in place; anything else JSON allows
+// (white space, escapes, surrogate pairs, exponents) goes to the general reader. Both
+// must give the same table.
+TEST(TableFiles, BothReadersGiveTheSameTable) {
+  const std::string canonical =
+      "t\n{\"id\":0,\"k\":1,\"n\":2}\n"
+      "[[1,2,3],[\"\\u00e9\\\"\\\\\\n\\/x\",\"\xF0\x9F\x98\x80\",\"\"],[-0,1e2,{\"number\":\"-inf\"}]]\n"
+      "[[1,0],[2,1],[3,2]]\n{\"id\":\"real\",\"k\":\"string\",\"n\":\"real\"}";
+  const std::string spaced =
+      "t\n{\"id\":0,\"k\":1,\"n\":2}\n"
+      "[ [1, 2, 3], [\"\\u00E9\\\"\\\\\\n/x\", \"\\ud83d\\ude00\", \"\"], [-0, 100.0, { \"number\" : \"-inf\" }] ]\n"
+      "[ [1,0], [2,1], [3,2] ]\n{\"id\":\"real\",\"k\":\"string\",\"n\":\"real\"}";
+  for (const std::string& content : {canonical, spaced}) {
+    const std::string path = scratch_path("readers.table");
+    std::ofstream(path, std::ios::binary) << content;
+    TableStore store;
+    ASSERT_TRUE(store.db_table_read(path)) << store.last_error();
+    fs::remove(path);
+    EXPECT_EQ(store.db_record_get("t", 1, "k"), Value("\xC3\xA9\"\\\n/x"));
+    EXPECT_EQ(store.db_record_get("t", 2, "k"), Value("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(store.db_record_get("t", 3, "k"), Value(""));
+    const Value zero = store.db_record_get("t", 1, "n");
+    ASSERT_EQ(zero, Value(0.0));
+    EXPECT_FALSE(std::signbit(std::get<double>(zero)));  // an integer -0 reads as 0
+    EXPECT_EQ(store.db_record_get("t", 2, "n"), Value(100.0));
+    EXPECT_EQ(store.db_record_get("t", 3, "n"), Value(-std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(store.db_record_find_first("t", "k", "\xF0\x9F\x98\x80"), 2);
+  }
+}
+
+}  // namespace
+}  // namespace tarot

@@ -1,0 +1,165 @@
+// The app in a browser: the desktop program's start-up on the SDL platform, with
+// the frame loop driven by the page's animation callbacks, and the script
+// commands of docs/automation.md offered to the page (shell.js: tarot.run).
+//
+// The page builds the arguments from its address (see web/page/shell.js):
+//   --lang CODE --date YYYY-MM-DD --seed N   as on the desktop
+//   --automation   no live frames, and sound counted as the headless program
+//                  counts it with no sound device: frames run only through
+//                  tarot.run, so the state equals the headless program's for
+//                  the same script, date and seed.
+#include <emscripten.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets.h"
+#include "engine/game.h"
+#include "engine/headless/headless_audio.h"
+#include "engine/log_sink.h"
+#include "engine/script.h"
+#include "engine/sdl/sdl_platform.h"
+#include "engine/web/frame_pacer.h"
+#include "shell/app.h"
+
+namespace {
+
+using tarot::Game;
+
+struct Session {
+  tarot::FileLog log;  // the debug log goes to the browser's console
+  std::unique_ptr<tarot::SdlPlatform> platform;
+  // Automation only: a device that records addresses instead of opening them,
+  // and the headless sound clock.
+  std::unique_ptr<tarot::SdlDevice> device;
+  tarot::HeadlessAudio counted_sound;
+  std::unique_ptr<Game> game;
+  std::shared_ptr<void> installed;
+  bool automation = false;
+  tarot::FramePacer pacer;
+};
+
+std::unique_ptr<Session> session;
+
+bool parse(int argc, char** argv, tarot::PlatformOptions& o, bool& automation, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (a == "--automation") {
+      automation = true;
+    } else if (a == "--lang" && has_value) {
+      o.language = argv[++i];
+      if (o.language->size() > 8) return error = "--lang: not a language code", false;
+    } else if (a == "--date" && has_value) {
+      o.date = tarot::parse_date(argv[++i]);
+      if (!o.date) return error = "--date: not a date YYYY-MM-DD", false;
+    } else if (a == "--seed" && has_value) {
+      const std::string v = argv[++i];
+      if (v.empty() || v.size() > 19 || v.find_first_not_of("0123456789") != std::string::npos) {
+        return error = "--seed: not a whole number", false;
+      }
+      o.seed = std::stoull(v);
+    } else {
+      return error = "unknown option " + a, false;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<Session> start(int argc, char** argv, std::string& error) {
+  auto s = std::make_unique<Session>();
+  tarot::PlatformOptions options;
+  if (!parse(argc, argv, options, s->automation, error)) return nullptr;
+  if (!s->log.open("-", error)) return nullptr;
+  s->platform = tarot::SdlPlatform::start(options, s->log, error);
+  if (!s->platform) return nullptr;
+  Game::Services services = s->platform->services();
+  if (s->automation) {
+    s->device = std::make_unique<tarot::SdlDevice>(tarot::DeviceOptions{options.language, options.date, true}, s->log);
+    if (options.seed) s->device->set_fixed_seed(*options.seed);
+    services.device = s->device.get();
+    services.audio = &s->counted_sound;
+  }
+  s->game = std::make_unique<Game>(services);
+  const std::string assets = "/assets";  // the data package puts them there
+  if (!tarot::load_assets(*s->game, assets, error)) return nullptr;
+  s->installed = tarot::install_app(*s->game, assets);
+  s->game->start();
+  return s;
+}
+
+// One animation callback: the updates due at 60 a second, drawing only the last.
+void tick() {
+  Session& s = *session;
+  if (s.automation) return;  // only tarot.run moves the app on
+  const int due = s.pacer.due(emscripten_get_now());
+  for (int i = 0; i < due; ++i) {
+    s.game->set_drawing(i + 1 == due);
+    if (!s.platform->step(*s.game)) break;
+  }
+  s.game->set_drawing(true);
+  if (s.game->ended()) {
+    emscripten_cancel_main_loop();
+    EM_ASM({ if (Module.onAppEnded) Module.onAppEnded(); });
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+// Runs script lines; returns {"ok": true, "output": what `state -` printed} or
+// {"ok": false, "error": "line N: reason", "output": ...}. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tarot_run(const char* lines) {
+  static std::string result;
+  if (!session) return R"({"ok":false,"error":"the app has not started","output":""})";
+  Session& s = *session;
+  std::ostringstream out, err;
+  std::istringstream in(lines ? lines : "");
+  // Script frames are frames as the desktop's script runs them: input from the
+  // script alone, every frame drawn.
+  tarot::ScriptRunner runner(*s.game, [&s] { s.game->run_frame(); }, out);
+  const int status = runner.run(in, err);
+  std::string error = err.str();
+  while (!error.empty() && error.back() == '\n') error.pop_back();
+  nlohmann::json j{{"ok", status == 0}, {"output", out.str()}};
+  if (status != 0) j["error"] = error;
+  result = j.dump();
+  return result.c_str();
+}
+
+// The browser's back gesture or button: the device back key.
+EMSCRIPTEN_KEEPALIVE void tarot_back() {
+  if (session) session->game->press_back();
+}
+
+// The page was hidden or shown again: no frames meanwhile, and the time away is
+// not caught up afterwards (the page pauses the sound itself).
+EMSCRIPTEN_KEEPALIVE void tarot_set_hidden(int hidden) {
+  if (!session) return;
+  if (hidden) {
+    emscripten_pause_main_loop();
+  } else {
+    session->pacer.pause();
+    emscripten_resume_main_loop();
+  }
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  std::string error;
+  session = start(argc, argv, error);
+  if (!session) {
+    EM_ASM({ if (Module.onAppFailed) Module.onAppFailed(UTF8ToString($0)); }, error.c_str());
+    return 1;
+  }
+  EM_ASM({ if (Module.onAppStarted) Module.onAppStarted(); });
+  // 0: at the display's own rate; the pacer makes that 60 updates a second.
+  emscripten_set_main_loop(tick, 0, false);
+  return 0;
+}
