@@ -73,7 +73,7 @@ TEST_F(Installed, PutsTheProgramItsAssetsTheEntryAndTheIconWhereADesktopLooks) {
 
   // Every size the generator drew, and nothing else, as a square of that size.
   std::set<int> drawn, installed;
-  for (const auto& e : fs::directory_iterator(fs::path(TAROT_BUILD_DIR) / "assets/icons")) {
+  for (const auto& e : fs::directory_iterator(fs::path(TAROT_BUILD_DIR) / "icons")) {
     drawn.insert(std::stoi(e.path().stem().string().substr(std::string("tarot-").size())));
   }
   for (const auto& e : fs::directory_iterator(prefix() / "share/icons/hicolor")) {

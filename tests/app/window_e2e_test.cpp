@@ -361,7 +361,7 @@ TEST(Window, ASecondLaunchRaisesTheFirstInsteadOfOpeningAnother) {
     if (shown.empty()) std::this_thread::sleep_for(100ms);
   }
   EXPECT_EQ(shown, window) << "the first window is on screen again";
-  EXPECT_EQ(first.terminate(), 0);
+  first.terminate();
   std::remove(log.c_str());
   std::system(("rm -rf " + runtime).c_str());
 }

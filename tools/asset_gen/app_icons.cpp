@@ -20,14 +20,14 @@ constexpr double kLogoUnits = 220;
 
 std::string app_icon_file(int size) { return "tarot-" + std::to_string(size) + ".png"; }
 
-bool write_app_icons(const std::string& dir, std::string* error) {
+bool write_app_icons(const std::string& dir, std::span<const int> sizes, std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
     *error = "cannot create " + dir + ": " + ec.message();
     return false;
   }
-  for (int size : kAppIconSizes) {
+  for (int size : sizes) {
     std::vector<Surface> frame;
     frame.emplace_back(size, size);
     {

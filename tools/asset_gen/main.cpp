@@ -3,9 +3,11 @@
 // engine loads them through.
 //
 //   asset_gen --out DIR [--only NAME]...
+//   asset_gen --web-icons DIR | --app-icons DIR     (the icon sets alone)
 //
 // The output is the same bytes on every run: no clock, seeded randomness only.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -57,6 +59,8 @@ CardGlyphs make_card_glyphs(const FontLibrary& lib) {
   return g;
 }
 
+constexpr const char* kUsage = "usage: asset_gen --out DIR [--only NAME]... | --web-icons DIR | --app-icons DIR";
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "asset_gen: %s\n", message.c_str());
   return 1;
@@ -78,10 +82,15 @@ int main(int argc, char** argv) {
       std::string error;
       return art::write_web_icons(argv[++i], &error) ? 0 : fail(error);
     }
+    else if (a == "--app-icons" && i + 1 < argc) {
+      // The desktop's icon set, for the install; the assets hold the window's one.
+      std::string error;
+      return art::write_app_icons(argv[++i], kAppIconSizes, &error) ? 0 : fail(error);
+    }
     else
-      return fail("usage: asset_gen --out DIR [--only NAME]... | --web-icons DIR");
+      return fail(kUsage);
   }
-  if (out.empty()) return fail("usage: asset_gen --out DIR [--only NAME]... | --web-icons DIR");
+  if (out.empty()) return fail(kUsage);
   auto wanted = [&](const std::string& name) {
     return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
   };
@@ -162,7 +171,9 @@ int main(int argc, char** argv) {
       image_error = err;
     }
   });
-  if (wanted("app_icons") && image_error.empty() && !write_app_icons((out / "icons").string(), &image_error)) {
+  // Only the window's icon: the browser build packs the asset folder whole.
+  if (wanted("app_icons") && image_error.empty() &&
+      !write_app_icons((out / "icons").string(), std::array<int, 1>{kWindowIconSize}, &image_error)) {
     image_error = "app icons: " + image_error;
   }
   sound_thread.join();
