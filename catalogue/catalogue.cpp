@@ -50,10 +50,27 @@ Value card_text(const TableStore& store, double key, std::string_view idioma, st
   return store.db_record_get(table, id, column);
 }
 
-std::string card_string(const TableStore& store, double key, std::string_view idioma, std::string_view column) {
-  Value v = card_text(store, key, idioma, column);
+namespace {
+
+std::string as_text(const Value& v) {
   const std::string* s = std::get_if<std::string>(&v);
   return s ? *s : std::string();
+}
+
+}  // namespace
+
+std::string card_string(const TableStore& store, double key, std::string_view idioma, std::string_view column) {
+  return as_text(card_text(store, key, idioma, column));
+}
+
+CardLookup look_up_card(const TableStore& store, double key, std::string_view idioma) {
+  CardLookup card;
+  card.tabla = key <= 22 ? "arcanosMayores_" : "arcanosMenores_";
+  const std::string table = card.tabla + std::string(idioma);
+  card.carta_id = store.db_record_find_first(table, "clave", Value(key_text(key)));
+  card.nombre = as_text(store.db_record_get(table, card.carta_id, "nombre"));
+  card.descripcion = as_text(store.db_record_get(table, card.carta_id, "descripcion"));
+  return card;
 }
 
 }  // namespace tarot

@@ -41,4 +41,16 @@ Value card_text(const TableStore& store, double key, std::string_view idioma, st
 // card_text as a text: "" wherever card_text gives something other than a text.
 std::string card_string(const TableStore& store, double key, std::string_view idioma, std::string_view column);
 
+// What a screen that shows card `key` records of it: the table's prefix
+// ("arcanosMayores_" or "arcanosMenores_"), the record id in the table of
+// `idioma` (-1 when the catalogue holds no such card) and the card's name and
+// description ("" then).
+struct CardLookup {
+  std::string tabla;
+  double carta_id = -1;
+  std::string nombre;
+  std::string descripcion;
+};
+CardLookup look_up_card(const TableStore& store, double key, std::string_view idioma);
+
 }  // namespace tarot

@@ -20,7 +20,7 @@ using nlohmann::json;
 // them no product of two (a sheet's width, its frame count) overflows.
 constexpr int kMaxFramePixels = 16384;
 constexpr int kMaxFrames = 100000;
-constexpr double kMaxDensity = 16;
+constexpr double kMinDensity = 1.0 / 16, kMaxDensity = 16;  // a resampled frame stays within 32 times its size
 constexpr int kMaxFontSize = 1000;
 constexpr double kMaxSoundSeconds = 3600;
 
@@ -61,17 +61,12 @@ class EntryReader {
     return v->get<int>();
   }
 
-  // A number up to `high`, from `low` (or above it when `low_excluded`);
-  // `fallback` when the field is absent.
-  double number(const char* name, double low, bool low_excluded, double high, double fallback) {
+  // A number from `low` to `high`; `fallback` when the field is absent.
+  double number(const char* name, double low, double high, double fallback) {
     const json* v = field(name);
     if (!v) return fallback;
-    const double d = v->is_number() ? v->get<double>() : -HUGE_VAL;
-    if (!(low_excluded ? d > low : d >= low) || !(d <= high)) {
-      const std::string bounds = low_excluded ? "above " + format(low) + " and at most " + format(high)
-                                              : "from " + format(low) + " to " + format(high);
-      return fail(name, "must be a number " + bounds), 0;
-    }
+    const double d = v->is_number() ? v->get<double>() : low - 1;
+    if (!(d >= low && d <= high)) return fail(name, "must be a number from " + format(low) + " to " + format(high)), 0;
     return d;
   }
 
@@ -157,7 +152,7 @@ bool load_assets(Game& game, const std::string& dir, std::string& error, const A
     info.frame_h = entry.whole("frame_h", 1, kMaxFramePixels, std::nullopt);
     info.columns = entry.whole("columns", 1, kMaxFrames, 1);
     info.count = entry.whole("count", 1, kMaxFrames, 1);
-    info.density = entry.number("density", 0, true, kMaxDensity, 1);
+    info.density = entry.number("density", kMinDensity, kMaxDensity, 1);
     if (!entry.ok() || !readable(root / file, error)) return false;
     // Pictures are resampled once, at load, to the renderer's own density, so
     // that drawing them at scale 1 is a plain copy.
@@ -176,8 +171,7 @@ bool load_assets(Game& game, const std::string& dir, std::string& error, const A
   for (std::size_t i = 0; i < infos.size(); ++i) {
     auto& [name, info] = infos[i];
     info.sheet = sheets[i];
-    // In 64 bits: a frame's size times the frames in a row or a column stays far
-    // inside them at the manifest's bounds.
+    // Counted in 64 bits, where no product of the manifest's bounds overflows.
     const std::int64_t columns = std::min(info.count, info.columns);
     const std::int64_t rows = (static_cast<std::int64_t>(info.count) + info.columns - 1) / info.columns;
     if (game.renderer().sheet_width(info.sheet) < info.frame_w * columns ||
@@ -201,7 +195,7 @@ bool load_assets(Game& game, const std::string& dir, std::string& error, const A
   for (auto& [name, snd] : sounds->items()) {
     EntryReader entry(manifest_name + ": sound " + name, snd, error);
     const std::string file = entry.file();
-    const double seconds = entry.number("seconds", 0, false, kMaxSoundSeconds, 0);
+    const double seconds = entry.number("seconds", 0, kMaxSoundSeconds, 0);
     if (!entry.ok() || !readable(root / file, error)) return false;
     if (!game.audio().load(name, (root / file).string(), seconds, error)) return false;
   }

@@ -11,23 +11,9 @@ namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
-const char* halign_name(HAlign a) {
-  switch (a) {
-    case HAlign::left: return "left";
-    case HAlign::center: return "center";
-    case HAlign::right: return "right";
-  }
-  return "left";
-}
-
-const char* valign_name(VAlign a) {
-  switch (a) {
-    case VAlign::top: return "top";
-    case VAlign::middle: return "middle";
-    case VAlign::bottom: return "bottom";
-  }
-  return "top";
-}
+// The state dump's names of the alignments, in the order the enums declare them.
+constexpr const char* kHAlignNames[] = {"left", "center", "right"};
+constexpr const char* kVAlignNames[] = {"top", "middle", "bottom"};
 
 }  // namespace
 
@@ -67,55 +53,60 @@ void Object::move_towards(double tx, double ty, double s) {
 
 // --- Game: set-up --------------------------------------------------------------
 
-Game::Game(Services services) : services_(services) {}
+Game::Game(Services services)
+    : Registry(*services.device),
+      Objects(*this, *this, *services.device),
+      Screens(*this, *services.device),
+      Drawing(*services.renderer, *this, frame_),
+      services_(services) {}
 
 Game::~Game() = default;
 
-void Game::add_kind(Kind kind) {
+void Registry::add_kind(Kind kind) {
   std::string name = kind.name;
   kinds_.insert_or_assign(std::move(name), std::move(kind));
 }
 
-const Kind* Game::find_kind(std::string_view name) const {
+const Kind* Registry::find_kind(std::string_view name) const {
   auto it = kinds_.find(name);
   return it == kinds_.end() ? nullptr : &it->second;
 }
 
-void Game::add_screen(Screen screen) { screens_.push_back(std::move(screen)); }
+void Registry::add_screen(Screen screen) { screens_.push_back(std::move(screen)); }
 
-Screen* Game::find_screen(std::string_view name) {
+Screen* Registry::find_screen(std::string_view name) {
   for (Screen& s : screens_) {
     if (s.name == name) return &s;
   }
   return nullptr;
 }
 
-bool Game::place(std::string_view screen, std::span<const Placed> layout) {
+bool Registry::place(std::string_view screen, std::span<const Placed> layout) {
   Screen* s = find_screen(screen);
   if (!s) {
-    log("place: no screen named " + std::string(screen));
+    log_.log("place: no screen named " + std::string(screen));
     return false;
   }
   s->objects.insert(s->objects.end(), layout.begin(), layout.end());
   return true;
 }
 
-bool Game::add_start_code(std::string_view screen, std::function<void(Game&)> code) {
+bool Registry::add_start_code(std::string_view screen, std::function<void(Game&)> code) {
   Screen* s = find_screen(screen);
   if (!s) {
-    log("add_start_code: no screen named " + std::string(screen));
+    log_.log("add_start_code: no screen named " + std::string(screen));
     return false;
   }
   s->start_code.push_back(std::move(code));
   return true;
 }
 
-const SpriteInfo* Game::sprite(std::string_view name) const {
+const SpriteInfo* Registry::sprite(std::string_view name) const {
   auto it = sprites_.find(name);
   return it == sprites_.end() ? nullptr : &it->second;
 }
 
-bool Game::set_sprite_origin(std::string_view name, double x, double y) {
+bool Registry::set_sprite_origin(std::string_view name, double x, double y) {
   auto it = sprites_.find(name);
   if (it == sprites_.end()) return false;
   it->second.origin_x = x;
@@ -134,16 +125,16 @@ void Game::start(std::string_view first_screen) {
 
 // --- objects ---------------------------------------------------------------------
 
-Object* Game::create(std::string_view kind_name, double x, double y) {
-  const Kind* kind = find_kind(kind_name);
+Object* Objects::create(std::string_view kind_name, double x, double y) {
+  const Kind* kind = registry_.find_kind(kind_name);
   if (!kind) {
-    log("create: no kind named " + std::string(kind_name));
+    log_.log("create: no kind named " + std::string(kind_name));
     return nullptr;
   }
   std::unique_ptr<Object> o = kind->make();
   o->id_ = next_id_++;
   o->kind_ = kind;
-  o->game_ = this;
+  o->game_ = &game_;
   o->x = x;
   o->y = y;
   o->sprite = kind->sprite;
@@ -155,16 +146,16 @@ Object* Game::create(std::string_view kind_name, double x, double y) {
   return raw;
 }
 
-void Game::destroy(Object& o) {
+void Objects::destroy(Object& o) {
   if (!o.alive_) return;
   o.alive_ = false;
   if (o.kind_->on_destroy) o.kind_->on_destroy(o);
 }
 
-void Game::change_kind(Object& o, std::string_view kind_name) {
-  const Kind* kind = find_kind(kind_name);
+void Objects::change_kind(Object& o, std::string_view kind_name) {
+  const Kind* kind = registry_.find_kind(kind_name);
   if (!kind || kind->family != o.kind_->family) {
-    log("change_kind: cannot turn " + o.kind_->name + " into " + std::string(kind_name));
+    log_.log("change_kind: cannot turn " + o.kind_->name + " into " + std::string(kind_name));
     return;
   }
   o.kind_ = kind;
@@ -172,7 +163,7 @@ void Game::change_kind(Object& o, std::string_view kind_name) {
   if (kind->on_create) kind->on_create(o);
 }
 
-Object* Game::find(ObjectId id) const {
+Object* Objects::find(ObjectId id) const {
   // Ids grow with creation order, so the list is sorted by id.
   auto it = std::lower_bound(objects_.begin(), objects_.end(), id,
                              [](const std::unique_ptr<Object>& o, ObjectId v) { return o->id_ < v; });
@@ -180,20 +171,20 @@ Object* Game::find(ObjectId id) const {
   return it->get();
 }
 
-int Game::count(std::string_view kind) const {
+int Objects::count(std::string_view kind) const {
   int n = 0;
   for (const auto& o : objects_) n += (o->alive_ && o->kind_->name == kind) ? 1 : 0;
   return n;
 }
 
-Object* Game::first(std::string_view kind) const {
+Object* Objects::first(std::string_view kind) const {
   for (const auto& o : objects_) {
     if (o->alive_ && o->kind_->name == kind) return o.get();
   }
   return nullptr;
 }
 
-std::vector<Object*> Game::all(std::string_view kind) const {
+std::vector<Object*> Objects::all(std::string_view kind) const {
   std::vector<Object*> out;
   for (const auto& o : objects_) {
     if (o->alive_ && o->kind_->name == kind) out.push_back(o.get());
@@ -201,8 +192,8 @@ std::vector<Object*> Game::all(std::string_view kind) const {
   return out;
 }
 
-bool Game::point_on(const Object& o, double px, double py) const {
-  const SpriteInfo* s = sprite(o.sprite);
+bool Objects::point_on(const Object& o, double px, double py) const {
+  const SpriteInfo* s = registry_.sprite(o.sprite);
   if (!s || !o.alive_) return false;
   // Into the image's own frame: undo the rotation, then the scales.
   double dx = px - o.x, dy = py - o.y;
@@ -215,30 +206,31 @@ bool Game::point_on(const Object& o, double px, double py) const {
   return u >= 0 && u <= s->width() && v >= 0 && v <= s->height();
 }
 
-void Game::sweep() {
+void Objects::sweep() {
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive_; });
 }
 
 // --- screens -----------------------------------------------------------------------
 
-void Game::goto_screen(std::string_view name) {
+void Screens::goto_screen(std::string_view name) {
   pending_ = Pending::go;
   pending_screen_ = name;
 }
 
-void Game::goto_next_screen() {
-  for (std::size_t i = 0; i + 1 < screens_.size(); ++i) {
-    if (screens_[i].name == current_) {
-      goto_screen(screens_[i + 1].name);
+void Screens::goto_next_screen() {
+  const std::vector<Screen>& screens = registry_.screens_;
+  for (std::size_t i = 0; i + 1 < screens.size(); ++i) {
+    if (screens[i].name == current_) {
+      goto_screen(screens[i + 1].name);
       return;
     }
   }
-  log("goto_next_screen: " + current_ + " is the last screen");
+  log_.log("goto_next_screen: " + current_ + " is the last screen");
 }
 
-void Game::restart_screen() { pending_ = Pending::restart; }
+void Screens::restart_screen() { pending_ = Pending::restart; }
 
-void Game::end_app() { pending_ = Pending::end; }
+void Screens::end_app() { pending_ = Pending::end; }
 
 void Game::leave() {
   for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -265,9 +257,9 @@ void Game::enter(const Screen& screen) {
 
 // --- input and the frame loop ----------------------------------------------------------
 
-void Game::touch_down(double x, double y) { touch_queue_.push_back({TouchEvent::down, x, y}); }
-void Game::touch_move(double x, double y) { touch_queue_.push_back({TouchEvent::move, x, y}); }
-void Game::touch_up() { touch_queue_.push_back({TouchEvent::up, 0, 0}); }
+void Input::touch_down(double x, double y) { touch_queue_.push_back({TouchEvent::down, x, y}); }
+void Input::touch_move(double x, double y) { touch_queue_.push_back({TouchEvent::move, x, y}); }
+void Input::touch_up() { touch_queue_.push_back({TouchEvent::up, 0, 0}); }
 
 void Game::dispatch_touch(double px, double py, bool press) {
   std::vector<Object*> order = draw_order();
@@ -405,13 +397,13 @@ void Game::run_frame() {
 
 // --- drawing ---------------------------------------------------------------------------
 
-void Game::draw_self(const Object& o) {
+void Drawing::draw_self(const Object& o) {
   if (!o.sprite.empty()) draw_sprite(o.sprite, o.subimage, o.x, o.y, o.xscale, o.yscale, o.angle, o.alpha);
 }
 
-void Game::draw_sprite(std::string_view name, double subimage, double x, double y, double xscale, double yscale,
-                       double angle, double alpha) {
-  const SpriteInfo* s = sprite(name);
+void Drawing::draw_sprite(std::string_view name, double subimage, double x, double y, double xscale, double yscale,
+                          double angle, double alpha) {
+  const SpriteInfo* s = registry_.sprite(name);
   if (!s || s->count <= 0) return;
   int frame = static_cast<int>(std::floor(subimage)) % s->count;
   if (frame < 0) frame += s->count;
@@ -421,31 +413,32 @@ void Game::draw_sprite(std::string_view name, double subimage, double x, double 
   double dx = (s->width() / 2 - s->ox()) * xscale, dy = (s->height() / 2 - s->oy()) * yscale;
   double a = angle * kDegToRad;
   double cx = x + dx * std::cos(a) + dy * std::sin(a), cy = y - dx * std::sin(a) + dy * std::cos(a);
-  renderer().draw_sheet(s->sheet, sx, sy, s->frame_w, s->frame_h, cx, cy, s->width() * xscale, s->height() * yscale,
+  renderer_.draw_sheet(s->sheet, sx, sy, s->frame_w, s->frame_h, cx, cy, s->width() * xscale, s->height() * yscale,
                         angle, alpha);
 }
 
-FontHandle Game::current_font() const {
-  auto it = fonts_.find(draw_.font);
-  if (it != fonts_.end()) return it->second;
-  return fonts_.empty() ? 0 : fonts_.begin()->second;
+FontHandle Drawing::current_font() const {
+  const auto& fonts = registry_.fonts_;
+  auto it = fonts.find(draw_.font);
+  if (it != fonts.end()) return it->second;
+  return fonts.empty() ? 0 : fonts.begin()->second;
 }
 
-const TextLayout& Game::layout_for(std::string_view text, double line_spacing, double width) {
+const TextLayout& Drawing::layout_for(std::string_view text, double line_spacing, double width) {
   FontHandle font = current_font();
-  Renderer& r = renderer();
+  Renderer& r = renderer_;
   double spacing = line_spacing < 0 ? (font ? r.line_height(font) : 0) : line_spacing;
   MeasureFn measure = [&r, font](std::string_view s) { return font ? static_cast<double>(r.text_width(font, s)) : 0.0; };
-  return layouts_.get(font, text, spacing, width, measure, frame_);
+  return layouts_.get(font, text, spacing, width, measure, frame_now_);
 }
 
-void Game::draw_layout(const TextLayout& layout, double x, double y, double xscale, double yscale, double angle,
-                       std::string_view original) {
+void Drawing::draw_layout(const TextLayout& layout, double x, double y, double xscale, double yscale, double angle,
+                          std::string_view original) {
   FontHandle font = current_font();
   texts_.push_back(DrawnText{std::string(original), draw_.font, draw_.color, x, y, draw_.halign, draw_.valign,
                              draw_.alpha, target_ != 0});
   if (!font) return;
-  double line_h = renderer().line_height(font);
+  double line_h = renderer_.line_height(font);
   double block_h = layout.height();
   double top = 0;
   if (draw_.valign == VAlign::middle) top = -block_h / 2;
@@ -458,50 +451,53 @@ void Game::draw_layout(const TextLayout& layout, double x, double y, double xsca
     if (draw_.halign == HAlign::right) left = -line.width;
     // Each line sits centred in its slot of line_spacing pixels.
     double ly = top + layout.line_spacing * static_cast<double>(i) + (layout.line_spacing - line_h) / 2;
-    renderer().draw_text_line(font, line.text, x + left * xscale, y + ly * yscale, xscale, yscale, angle, x, y,
-                              draw_.color, draw_.alpha);
+    renderer_.draw_text_line(font, line.text, x + left * xscale, y + ly * yscale, xscale, yscale, angle, x, y,
+                             draw_.color, draw_.alpha);
   }
 }
 
-void Game::draw_text(double x, double y, std::string_view text) { draw_text_ext_transformed(x, y, text, -1, -1, 1, 1, 0); }
+void Drawing::draw_text(double x, double y, std::string_view text) {
+  draw_text_ext_transformed(x, y, text, -1, -1, 1, 1, 0);
+}
 
-void Game::draw_text_transformed(double x, double y, std::string_view text, double xscale, double yscale, double angle) {
+void Drawing::draw_text_transformed(double x, double y, std::string_view text, double xscale, double yscale,
+                                    double angle) {
   draw_text_ext_transformed(x, y, text, -1, -1, xscale, yscale, angle);
 }
 
-void Game::draw_text_ext(double x, double y, std::string_view text, double line_spacing, double width) {
+void Drawing::draw_text_ext(double x, double y, std::string_view text, double line_spacing, double width) {
   draw_text_ext_transformed(x, y, text, line_spacing, width, 1, 1, 0);
 }
 
-void Game::draw_text_ext_transformed(double x, double y, std::string_view text, double line_spacing, double width,
-                                     double xscale, double yscale, double angle) {
+void Drawing::draw_text_ext_transformed(double x, double y, std::string_view text, double line_spacing, double width,
+                                        double xscale, double yscale, double angle) {
   draw_layout(layout_for(text, line_spacing, width), x, y, xscale, yscale, angle, text);
 }
 
-double Game::text_height_ext(std::string_view text, double line_spacing, double width) {
+double Drawing::text_height_ext(std::string_view text, double line_spacing, double width) {
   return layout_for(text, line_spacing, width).height();
 }
 
-double Game::text_width(std::string_view text) { return layout_for(text, -1, -1).width; }
+double Drawing::text_width(std::string_view text) { return layout_for(text, -1, -1).width; }
 
 // --- canvases -----------------------------------------------------------------------------
 
-CanvasHandle Game::canvas_create(int w, int h) { return renderer().create_canvas(w, h); }
-void Game::canvas_free(CanvasHandle c) {
+CanvasHandle Drawing::canvas_create(int w, int h) { return renderer_.create_canvas(w, h); }
+void Drawing::canvas_free(CanvasHandle c) {
   if (c == target_) canvas_target(0);
-  renderer().free_canvas(c);
+  renderer_.free_canvas(c);
 }
-bool Game::canvas_exists(CanvasHandle c) const { return c != 0 && services_.renderer->canvas_alive(c); }
-void Game::canvas_target(CanvasHandle c) {
+bool Drawing::canvas_exists(CanvasHandle c) const { return c != 0 && renderer_.canvas_alive(c); }
+void Drawing::canvas_target(CanvasHandle c) {
   if (c != 0 && !canvas_exists(c)) c = 0;
   target_ = c;
-  renderer().set_target(c);
+  renderer_.set_target(c);
 }
-void Game::canvas_clear(Color c, double alpha) { renderer().clear_target(c, alpha); }
-void Game::canvas_draw(CanvasHandle c, double x, double y) {
-  if (canvas_exists(c)) renderer().draw_canvas(c, x, y, draw_.alpha);
+void Drawing::canvas_clear(Color c, double alpha) { renderer_.clear_target(c, alpha); }
+void Drawing::canvas_draw(CanvasHandle c, double x, double y) {
+  if (canvas_exists(c)) renderer_.draw_canvas(c, x, y, draw_.alpha);
 }
-void Game::lose_canvases() { renderer().lose_canvases(); }
+void Drawing::lose_canvases() { renderer_.lose_canvases(); }
 
 // --- the state dump -------------------------------------------------------------------------
 
@@ -546,8 +542,8 @@ nlohmann::json Game::state_json() const {
                          {"color", t.color},
                          {"x", t.x},
                          {"y", t.y},
-                         {"halign", halign_name(t.halign)},
-                         {"valign", valign_name(t.valign)},
+                         {"halign", kHAlignNames[static_cast<int>(t.halign)]},
+                         {"valign", kVAlignNames[static_cast<int>(t.valign)]},
                          {"alpha", t.alpha},
                          {"canvas", t.canvas}});
   }

@@ -83,22 +83,27 @@ struct TouchState {
   double x = 0, y = 0;
 };
 
-class Game {
+class Game;
+
+// Ownership and lifetimes, for every service below:
+//  - The Game owns every kind, screen, sprite entry, font entry and object; a
+//    caller never frees what it is handed.
+//  - An Object* (create, find, first, all) stays valid while the object lives.
+//    Once it is destroyed, it stays allocated only until the next sweep of the
+//    list (after the end-of-frame updates, and at the end of the frame): to keep
+//    hold of an object across frames, keep its id and find() it again.
+//  - A Kind* (find_kind) or SpriteInfo* (sprite) stays valid for the Game's life;
+//    adding one of the same name again changes what it points to.
+//  - A Screen* (find_screen) stays valid until the next add_screen.
+//  - No call throws. A name of nothing (a kind, screen or sprite never added)
+//    answers nullptr, false or nothing and changes nothing; create, change_kind,
+//    place, add_start_code and a switch to such a screen also write a debug line.
+
+// What the layers register before the first screen is entered: kinds, screens
+// and their layouts, sprites, fonts and the writer of the app-wide variables.
+class Registry {
  public:
-  struct Services {
-    Renderer* renderer = nullptr;
-    Audio* audio = nullptr;
-    Device* device = nullptr;
-    AdNetwork* ads = nullptr;
-  };
-
-  explicit Game(Services services);
-  ~Game();
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
-
-  // --- set-up -------------------------------------------------------------
-  // Registers a kind; a later kind of the same name replaces it.
+  // A later kind of the same name replaces it.
   void add_kind(Kind kind);
   const Kind* find_kind(std::string_view name) const;
   // Adds a screen at the end of the screen order.
@@ -119,54 +124,122 @@ class Game {
   void add_font(const std::string& name, FontHandle font) { fonts_[name] = font; }
   // Writes the app-wide variables into the state dump.
   void set_globals_writer(std::function<void(nlohmann::json&)> w) { globals_writer_ = std::move(w); }
-  // Enters the first screen: its objects are created before frame 1.
-  void start(std::string_view first_screen = {});
 
-  // --- objects ------------------------------------------------------------
+ protected:
+  friend class Objects;
+  friend class Screens;
+  friend class Drawing;
+  explicit Registry(Device& log) : log_(log) {}
+  ~Registry() = default;
+  const Screen* screen_named(std::string_view name) const;
+
+  std::map<std::string, Kind, std::less<>> kinds_;
+  std::vector<Screen> screens_;
+  std::map<std::string, SpriteInfo, std::less<>> sprites_;
+  std::map<std::string, FontHandle, std::less<>> fonts_;
+  std::function<void(nlohmann::json&)> globals_writer_;
+
+ private:
+  Device& log_;
+};
+
+// The objects of the current screen and the persistent ones, in creation order.
+class Objects {
+ public:
   // Creates an object of a kind at a point; its creation handler runs at once.
   // An unknown kind is a programming error: it is logged and nullptr returned.
   Object* create(std::string_view kind, double x, double y);
+  // create, as the kind's family; nullptr also when the kind is of another family.
   template <class F>
   F* create_as(std::string_view kind, double x, double y) { return dynamic_cast<F*>(create(kind, x, y)); }
-  // Runs the destruction handler and removes the object at the end of the phase.
+  // Runs the destruction handler at once; from then on find(), count(), first()
+  // and all() pass the object over, and the next sweep frees it. Twice is once.
   void destroy(Object& o);
   // Turns `o` into `kind` in place. The new kind must be of the same family;
   // otherwise nothing changes and a debug line says why.
   void change_kind(Object& o, std::string_view kind);
+  // The live object of that id; nullptr when there is none.
   Object* find(ObjectId id) const;
   template <class F>
   F* find_as(ObjectId id) const { return dynamic_cast<F*>(find(id)); }
+  // The live objects of a kind: how many, the first created, all in creation order.
   int count(std::string_view kind) const;
   Object* first(std::string_view kind) const;
   std::vector<Object*> all(std::string_view kind) const;
-  const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
-  // Whether (px, py) lies on the object's drawn image.
+  // Whether (px, py) lies on the object's drawn image; false without a sprite.
   bool point_on(const Object& o, double px, double py) const;
 
-  // --- screens ------------------------------------------------------------
-  // Each is carried out at the end of the frame; the last request wins.
+ protected:
+  Objects(Game& game, const Registry& registry, Device& log) : game_(game), registry_(registry), log_(log) {}
+  ~Objects() = default;
+  void sweep();  // frees the destroyed objects
+
+  std::vector<std::unique_ptr<Object>> objects_;  // creation order, so sorted by id
+  ObjectId next_id_ = 100000;
+
+ private:
+  Game& game_;
+  const Registry& registry_;
+  Device& log_;
+};
+
+// Moving between screens. Each request is carried out at the end of the frame in
+// which it is made; the last request of a frame wins.
+class Screens {
+ public:
+  // A name of no screen is logged when the switch comes, and the screen stays.
   void goto_screen(std::string_view name);
+  // The screen after the current one in the screen order; logged on the last.
   void goto_next_screen();
   void restart_screen();
+  // From the end of this frame on, run_frame does nothing.
   void end_app();
   const std::string& screen_name() const { return current_; }
   bool ended() const { return ended_; }
 
-  // --- the frame loop -----------------------------------------------------
-  // Input for the next frame, from the platform or a script.
+ protected:
+  Screens(const Registry& registry, Device& log) : registry_(registry), log_(log) {}
+  ~Screens() = default;
+
+  enum class Pending { none, go, restart, end };
+  Pending pending_ = Pending::none;
+  std::string pending_screen_;
+  std::string current_;
+  bool ended_ = false;
+
+ private:
+  const Registry& registry_;
+  Device& log_;
+};
+
+// Touch and the back key: queued by the platform or a script, seen by the
+// objects in the next frame.
+class Input {
+ public:
   void touch_down(double x, double y);
   void touch_move(double x, double y);
   void touch_up();
   void press_back() { back_pending_ = true; }
-  void run_frame();
-  // Whether frames draw (phase 6), on by default. A loop that has fallen behind
-  // runs its extra frames without drawing; the texts of the last frame drawn stay.
-  void set_drawing(bool on) { drawing_ = on; }
-  std::int64_t frame() const { return frame_; }
+  // What this frame sees.
   const TouchState& touch() const { return touch_; }
   bool back_pressed() const { return back_now_; }
 
-  // --- drawing (inside draw handlers) --------------------------------------
+ protected:
+  Input() = default;
+  ~Input() = default;
+
+  struct TouchEvent { enum Type { down, move, up } type; double x, y; };
+  std::vector<TouchEvent> touch_queue_;
+  bool back_pending_ = false;
+  bool back_now_ = false;
+  TouchState touch_;
+};
+
+// Drawing, inside draw handlers: the shared drawing state, sprites, text and the
+// off-screen canvases. Canvases are owned by the object that creates them, which
+// frees them; a lost canvas stays a dead handle until freed or made again.
+class Drawing {
+ public:
   DrawState& draw_state() { return draw_; }
   void set_font(std::string_view name) { draw_.font = name; }
   void set_color(Color c) { draw_.color = c; }
@@ -174,6 +247,7 @@ class Game {
   void set_valign(VAlign a) { draw_.valign = a; }
   void set_alpha(double a) { draw_.alpha = a; }
   void draw_self(const Object& o);
+  // An unknown sprite draws nothing.
   void draw_sprite(std::string_view sprite, double subimage, double x, double y, double xscale = 1,
                    double yscale = 1, double angle = 0, double alpha = 1);
   // One line per CR LF, CR or LF; no wrapping.
@@ -189,11 +263,12 @@ class Game {
   double text_height_ext(std::string_view text, double line_spacing, double width);
   double text_width(std::string_view text);
 
-  // Off-screen canvases, owned by the object that creates them.
+  // 0 when the renderer could not make one.
   CanvasHandle canvas_create(int w, int h);
   void canvas_free(CanvasHandle c);
   bool canvas_exists(CanvasHandle c) const;
-  void canvas_target(CanvasHandle c);  // 0: back to the screen
+  // 0, or a canvas that no longer exists: back to the screen.
+  void canvas_target(CanvasHandle c);
   void canvas_clear(Color c, double alpha);
   void canvas_draw(CanvasHandle c, double x, double y);
   void lose_canvases();
@@ -210,7 +285,55 @@ class Game {
   };
   const std::vector<DrawnText>& drawn_texts() const { return last_texts_; }
 
-  // --- services -----------------------------------------------------------
+ protected:
+  Drawing(Renderer& renderer, const Registry& registry, const std::int64_t& frame)
+      : renderer_(renderer), registry_(registry), frame_now_(frame) {}
+  ~Drawing() = default;
+
+  DrawState draw_;
+  CanvasHandle target_ = 0;
+  std::vector<DrawnText> texts_, last_texts_;
+  LayoutCache layouts_;
+
+ private:
+  void draw_layout(const TextLayout& layout, double x, double y, double xscale, double yscale,
+                   double angle, std::string_view original);
+  FontHandle current_font() const;
+  const TextLayout& layout_for(std::string_view text, double line_spacing, double width);
+
+  Renderer& renderer_;
+  const Registry& registry_;
+  const std::int64_t& frame_now_;
+};
+
+// The app framework: the five services above and the frame loop that runs them.
+// A screen's code touches the services; the platform drives run_frame and reads
+// state_json. Not copyable: objects and handlers keep references to it.
+class Game : public Registry, public Objects, public Screens, public Input, public Drawing {
+ public:
+  // The platform's services; each must outlive the Game.
+  struct Services {
+    Renderer* renderer = nullptr;
+    Audio* audio = nullptr;
+    Device* device = nullptr;
+    AdNetwork* ads = nullptr;
+  };
+
+  explicit Game(Services services);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Enters the named screen, or the first one added when there is none of that
+  // name: its objects are created before frame 1. Without screens, nothing.
+  void start(std::string_view first_screen = {});
+  // One frame, in the order described at the top of this file.
+  void run_frame();
+  // Whether frames draw (phase 6), on by default. A loop that has fallen behind
+  // runs its extra frames without drawing; the texts of the last frame drawn stay.
+  void set_drawing(bool on) { drawing_ = on; }
+  std::int64_t frame() const { return frame_; }
+
   Audio& audio() { return *services_.audio; }
   Device& device() { return *services_.device; }
   AdNetwork& ads() { return *services_.ads; }
@@ -225,41 +348,10 @@ class Game {
   void leave();
   void dispatch_touch(double px, double py, bool press);
   std::vector<Object*> draw_order() const;
-  void sweep();
-  void draw_layout(const TextLayout& layout, double x, double y, double xscale, double yscale,
-                   double angle, std::string_view original);
-  FontHandle current_font() const;
-  const TextLayout& layout_for(std::string_view text, double line_spacing, double width);
 
   Services services_;
-  std::map<std::string, Kind, std::less<>> kinds_;
-  std::vector<Screen> screens_;
-  std::map<std::string, SpriteInfo, std::less<>> sprites_;
-  std::map<std::string, FontHandle, std::less<>> fonts_;
-  std::function<void(nlohmann::json&)> globals_writer_;
-
-  std::vector<std::unique_ptr<Object>> objects_;  // creation order
-  ObjectId next_id_ = 100000;
-  std::string current_;
   std::int64_t frame_ = 0;
-  bool ended_ = false;
   bool drawing_ = true;
-
-  enum class Pending { none, go, restart, end };
-  Pending pending_ = Pending::none;
-  std::string pending_screen_;
-
-  // Input queued for the next frame.
-  struct TouchEvent { enum Type { down, move, up } type; double x, y; };
-  std::vector<TouchEvent> touch_queue_;
-  bool back_pending_ = false;
-  bool back_now_ = false;
-  TouchState touch_;
-
-  DrawState draw_;
-  CanvasHandle target_ = 0;
-  std::vector<DrawnText> texts_, last_texts_;
-  LayoutCache layouts_;
 };
 
 }  // namespace tarot

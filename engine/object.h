@@ -131,6 +131,7 @@ class Object {
 
  private:
   friend class Game;
+  friend class Objects;
   ObjectId id_ = kNoObject;
   const Kind* kind_ = nullptr;
   Game* game_ = nullptr;

@@ -47,20 +47,14 @@ constexpr int kSoundPriority = 10;
 
 // The pile grows up and to the left from near (200, 210), each back 3 pixels
 // left of the one before and 1.5 higher, so it reads as a stack.
-constexpr double kPileX = 200, kPileY = 210;
-constexpr double kPileStep = 3;
+constexpr double kPileX = 200, kPileY = 210, kPileStep = 3;
 // The deal sends the backs right to left into a row from x 824, 30 pixels apart,
 // at most 10 pixels a frame.
-constexpr double kRowRight = 824;
-constexpr double kRowStep = 30;
-constexpr double kDealSpeed = 10;
-// The turn: 2 degrees an update, from the back (0) to the face (180).
-constexpr double kTurnStep = 2;
-constexpr double kTurnEnd = 180;
-constexpr double kContinueFadeStep = 0.01;
-
-constexpr double kHeadingY = 50;
-constexpr double kContinueY = 505;
+constexpr double kRowRight = 824, kRowStep = 30, kDealSpeed = 10;
+// The turn: 2 degrees an update, from the back (0) to the face (180); then the
+// continue button fades in by 0.01 a frame.
+constexpr double kTurnStep = 2, kTurnEnd = 180, kContinueFadeStep = 0.01;
+constexpr double kHeadingY = 50, kContinueY = 505;
 
 // The screen, in creation order. The heading comes before the continue button:
 // it leaves font_default set, in which the button draws its label. The pile

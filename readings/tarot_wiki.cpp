@@ -16,11 +16,9 @@ void SmallCard::write_fields(FieldWriter& w) const { w.add("numero", numero); }
 
 namespace {
 
-constexpr int kCards = 78;
-constexpr int kColumns = 8;
-constexpr double kGridStart = 40;
-constexpr double kColumnStep = 95;
-constexpr double kRowStep = 153;
+constexpr int kCards = 78, kColumns = 8;
+// The grid starts at (40, 40), its cards 95 pixels apart in a row, 153 between rows.
+constexpr double kGridStart = 40, kColumnStep = 95, kRowStep = 153;
 constexpr double kStep = 5;
 constexpr double kLastCardBound = 400;   // below it the grid moves up no further
 constexpr double kFirstCardBound = 40;   // above it the grid moves down no further

@@ -1,7 +1,5 @@
 #include "readings/text_panel.h"
 
-#include <variant>
-
 #include "catalogue/catalogue.h"
 #include "engine/numeric.h"
 #include "shell/app.h"
@@ -16,15 +14,6 @@ void CardPanel::write_fields(FieldWriter& w) const {
       .add("texto_carta", texto_carta)
       .add_canvas("surface", game().canvas_exists(surface));
 }
-
-namespace {
-
-std::string as_text(const Value& v) {
-  const std::string* s = std::get_if<std::string>(&v);
-  return s ? *s : std::string();
-}
-
-}  // namespace
 
 Kind card_picture_kind(std::string kind, std::function<double()> key) {
   KindOf<CardPicture> picture(std::move(kind));
@@ -45,11 +34,11 @@ Kind card_picture_kind(std::string kind, std::function<double()> key) {
 }
 
 void look_up_card(App& app, CardPanel& panel, double key) {
-  panel.tabla = key > 22 ? "arcanosMenores_" : "arcanosMayores_";
-  const std::string table = panel.tabla + app.state.idioma;
-  panel.carta_id = app.store.db_record_find_first(table, "clave", Value(key_text(key)));
-  panel.nombre_carta = as_text(app.store.db_record_get(table, panel.carta_id, "nombre"));
-  panel.parrafo_carta = as_text(app.store.db_record_get(table, panel.carta_id, "descripcion"));
+  CardLookup card = tarot::look_up_card(app.store, key, app.state.idioma);
+  panel.tabla = std::move(card.tabla);
+  panel.carta_id = card.carta_id;
+  panel.nombre_carta = std::move(card.nombre);
+  panel.parrafo_carta = std::move(card.descripcion);
 }
 
 void open_panel(App& app, CardPanel& panel) {

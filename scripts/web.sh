@@ -15,6 +15,9 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 out="${TAROT_WEB_DIR:-$here/build-web}"
 site="$out/site"
+# The desktop build that supplies cards_embed, the assets and the headless
+# program; CI points this at the build its tests already made.
+host="${TAROT_WEB_HOST:-$out/host}"
 jobs="$(nproc)"
 
 sudo_cmd=()
@@ -79,16 +82,18 @@ build() {
   echo "web: libraries in $prefix"
 
   # The host half: the card-text compiler, the assets and the icons.
-  cmake -S "$here" -B "$out/host" -DCMAKE_BUILD_TYPE=Release -DTAROT_TESTS=OFF -DTAROT_BENCH=OFF >/dev/null
-  cmake --build "$out/host" --target assets cards_embed asset_gen -j"$jobs"
-  "$out/host/tools/asset_gen" --web-icons "$out/icons"
+  if [ ! -f "$host/CMakeCache.txt" ]; then
+    cmake -S "$here" -B "$host" -DCMAKE_BUILD_TYPE=Release -DTAROT_TESTS=OFF -DTAROT_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$host" --target assets cards_embed asset_gen -j"$jobs"
+  "$host/tools/asset_gen" --web-icons "$out/icons"
 
   # The browser half.
   # shellcheck source=web_env.sh
   source "$here/scripts/web_env.sh"
   export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
   emcmake cmake -S "$here" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DTAROT_TESTS=OFF -DTAROT_BENCH=OFF \
-    -DTAROT_HOST_BUILD="$out/host" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DTAROT_HOST_BUILD="$host" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
   cmake --build "$out/wasm" --target tarot_web -j"$jobs"
 
@@ -132,10 +137,10 @@ case "${1:-build}" in
   serve) shift; serve "$@" ;;
   test)
     build
-    cmake --build "$out/host" --target tarot -j"$jobs"
+    cmake --build "$host" --target tarot -j"$jobs"
     install_packages chromium
-    python3 "$here/tests/web/browser_test.py" --site "$site" --tarot "$out/host/app/tarot" \
-      --assets "$out/host/assets" --out "$out/test"
+    python3 "$here/tests/web/browser_test.py" --site "$site" --tarot "$host/app/tarot" \
+      --assets "$host/assets" --out "$out/test"
     ;;
   *) echo "usage: scripts/web.sh [build | serve [--lan] [--port N] | test]" >&2; exit 2 ;;
 esac

@@ -5,11 +5,10 @@
 namespace tarot {
 namespace {
 
-constexpr double kGrowStep = 0.05;
-constexpr double kTextFadeStep = 0.1;
-constexpr double kDragDeadZone = 3;
-constexpr double kDragStep = 5;
-constexpr double kArrowStep = 5;
+// The panel grows by 0.05 a frame, then its text fades in by 0.1 a frame.
+constexpr double kGrowStep = 0.05, kTextFadeStep = 0.1;
+// A drag beyond 3 pixels moves the text 5 pixels a frame, as the arrows do.
+constexpr double kDragDeadZone = 3, kDragStep = 5, kArrowStep = 5;
 constexpr double kLineSpacing = 40;
 constexpr Color kTextColor = 0x404040;
 // The text area's top-left corner: centred on the panel at the screen's centre.

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <variant>
 
 #include "catalogue/catalogue.h"
 #include "engine/numeric.h"
@@ -18,20 +17,14 @@ constexpr double kFlipStep = 2;    // degrees per update
 constexpr double kFlipEnd = 180;
 constexpr double kTapScale = 0.6;  // a face answers taps once it is this wide again
 
-std::string as_text(const Value& v) {
-  const std::string* s = std::get_if<std::string>(&v);
-  return s ? *s : std::string();
-}
-
 // The face's tap: look the card up and, while no popup is open, open one.
 void open_popup(App& app, SpreadCard& c) {
   if (!at_least(c.xscale, kTapScale)) return;
-  const int key = static_cast<int>(c.subimage);
-  c.tabla = key <= 22 ? "arcanosMayores_" : "arcanosMenores_";
-  const std::string table = c.tabla + app.state.idioma;
-  c.carta_id = app.store.db_record_find_first(table, "clave", key_text(key));
-  c.nombre_carta = as_text(app.store.db_record_get(table, c.carta_id, "nombre"));
-  c.parrafo_carta = as_text(app.store.db_record_get(table, c.carta_id, "descripcion"));
+  CardLookup card = look_up_card(app.store, static_cast<int>(c.subimage), app.state.idioma);
+  c.tabla = std::move(card.tabla);
+  c.carta_id = card.carta_id;
+  c.nombre_carta = std::move(card.nombre);
+  c.parrafo_carta = std::move(card.descripcion);
   Game& g = app.game;
   if (g.count(kPopupKind) > 0) return;
   app.state.textopopup = popup_text(c.nombre_carta, c.tiempo_prediccion, c.parrafo_carta);

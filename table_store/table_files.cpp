@@ -235,7 +235,7 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
   for (const Column& column : cells.columns) {
     estimate += 16;
     for (const Column::Block& block : column.blocks()) {
-      estimate += column.numbers() ? (block.numbers.size() + block.wholes.size()) * 8 : block.bytes.size() - block.garbage + block.texts.size() * 2;
+      estimate += column.numbers() ? (block.numbers.size() + block.wholes.size()) * 8 : block.bytes.size() - block.garbage + block.text_count() * 2;
     }
   }
   std::string content;
@@ -267,7 +267,7 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
           if (!first) content += ',';
           first = false;
           if (column.numbers()) {
-            append_json_number(content, block.number(i));
+            append_json_number(content, column.number((b << kShift) | i));
           } else if (!append_json_string(content, block.text(i))) {
             last_error_ = not_utf8;
             return false;
@@ -281,9 +281,10 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
     std::int64_t row = 0;
     for (std::size_t b = 0; b < cells.blocks.size(); ++b) {
       const Slots& slots = cells.blocks[b];
-      const Column::Block& ids = cells.columns[0].blocks()[b];
       for (std::size_t i = 0; i < slots.size; ++i) {
-        if (slots.dead == 0 || !slots.is_dead(i)) rows[static_cast<std::size_t>(ids.number(i)) - 1] = row++;
+        if (slots.dead == 0 || !slots.is_dead(i)) {
+          rows[static_cast<std::size_t>(cells.columns[0].number((b << kShift) | i)) - 1] = row++;
+        }
       }
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -548,7 +549,7 @@ bool read_maps(const json& column_json, const json& type_json, ColumnMap& column
 // Line 4: ids 1 to n, each once, mapped to the row that holds it, or to -1. A pair that is
 // not two numbers comes as NaNs.
 template <typename Cells, typename IdIndex>
-bool read_index(const std::vector<std::pair<double, double>>& pairs, const Cells& cells, IdIndex& id_index,
+bool read_index(const std::vector<std::pair<double, double>>& pairs, Cells& cells, IdIndex& id_index,
                 std::string& why) {
   const std::size_t issued = pairs.size();
   std::vector<std::int64_t> index(issued, -2);
@@ -570,6 +571,7 @@ bool read_index(const std::vector<std::pair<double, double>>& pairs, const Cells
   }
   if (live != cells.height) return why = "line 4: not every row has its id", false;
   id_index = IdIndex(std::move(index));
+  if (!id_index.listed()) cells.columns[0].make_implicit();
   return true;
 }
 

@@ -59,30 +59,31 @@ std::uint32_t TableStore::Column::store_text(std::string& bytes, std::string_vie
 void TableStore::Column::append(std::string_view text) {
   Block& b = blocks_.back();
   const std::size_t offset = b.bytes.size();
-  const std::size_t count = b.texts.size();
+  const std::size_t count = b.text_count();
   if (offset + text.size() + 5 > b.bytes.capacity() && count >= 64) {
     // Room for the rest of the block at the mean size so far, so a full block wastes little.
     const std::size_t mean = offset / count + 1;
-    const std::size_t wanted = offset + mean * (kBlock - count) + offset / 32;
-    b.bytes.reserve(std::max({offset + text.size() + 5, wanted, b.bytes.capacity() + b.bytes.capacity() / 8}));
+    const std::size_t wanted = offset + mean * (kBlock - count) + offset / 128 + 64;
+    b.bytes.reserve(std::max({offset + text.size() + 5, wanted, b.bytes.capacity() + b.bytes.capacity() / 32}));
   }
-  b.texts.push_back(store_text(b.bytes, text));
-  if (b.texts.size() == kBlock) b.bytes.shrink_to_fit();  // a full block is written to rarely
+  b.place(count, store_text(b.bytes, text));
+  if (count + 1 == kBlock) b.bytes.shrink_to_fit();  // a full block is written to rarely
 }
 
 void TableStore::Column::set(Position pos, std::string_view text) {
   Block& b = blocks_[pos >> kShift];
-  std::uint32_t& offset = b.texts[pos & kMask];
+  const std::size_t slot = pos & kMask;
+  const std::uint32_t offset = b.offset(slot);
   const std::string_view old = stored_text(b.bytes.data() + offset);
   const std::size_t old_size = static_cast<std::size_t>(old.data() + old.size() - (b.bytes.data() + offset));
   if (text.size() == old.size()) {
     std::memmove(const_cast<char*>(old.data()), text.data(), text.size());
     return;
   }
-  offset = store_text(b.bytes, text);
+  b.place(slot, store_text(b.bytes, text));
   b.garbage += old_size;
   // Rewriting the block once its dead bytes are half of it keeps updates O(1) amortised.
-  if (b.garbage > 256 && b.garbage > b.bytes.size() / 2) repack(b, b.texts.size(), nullptr);
+  if (b.garbage > 256 && b.garbage > b.bytes.size() / 2) repack(b, b.text_count(), nullptr);
 }
 
 namespace {
@@ -103,6 +104,22 @@ std::size_t keep_live(std::vector<Cell>& cells, std::size_t size, IsDead is_dead
 }
 
 }  // namespace
+
+void TableStore::Column::Block::place(std::size_t slot, std::uint32_t offset) {
+  if (!wide && offset > UINT16_MAX) {
+    far.reserve(std::max(near.capacity(), near.size() + 1));
+    far.assign(near.begin(), near.end());
+    near = std::vector<std::uint16_t>();
+    wide = true;
+  }
+  if (wide) {
+    if (slot < far.size()) far[slot] = offset;
+    else far.push_back(offset);
+  } else {
+    if (slot < near.size()) near[slot] = static_cast<std::uint16_t>(offset);
+    else near.push_back(static_cast<std::uint16_t>(offset));
+  }
+}
 
 void TableStore::Column::Block::push(double number) {
   if (!wide && fits_32_bits(number)) {
@@ -128,6 +145,13 @@ void TableStore::Column::Block::put(std::size_t slot, double number) {
   else numbers.push_back(number);
 }
 
+void TableStore::Column::store_ids(const std::vector<std::uint32_t>& sizes) {
+  implicit_ = false;
+  for (std::size_t b = 0; b < sizes.size(); ++b) {
+    for (std::size_t i = 0; i < sizes[b]; ++i) blocks_[b].push(static_cast<double>((b << kShift) + i + 1));
+  }
+}
+
 void TableStore::Column::repack(Block& b, std::size_t size, const std::uint64_t* dead) const {
   auto is_dead = [dead](std::size_t i) { return dead && ((dead[i >> 6] >> (i & 63)) & 1); };
   std::size_t kept = 0;
@@ -140,10 +164,16 @@ void TableStore::Column::repack(Block& b, std::size_t size, const std::uint64_t*
     }
     std::string bytes;
     bytes.reserve(live_bytes);
+    std::vector<std::uint32_t> offsets;
+    offsets.reserve(size);
     for (std::size_t i = 0; i < size; ++i) {
-      if (!is_dead(i)) b.texts[kept++] = store_text(bytes, b.text(i));
+      if (!is_dead(i)) offsets.push_back(store_text(bytes, b.text(i)));
     }
-    b.texts.resize(kept);
+    kept = offsets.size();
+    b.near.clear();
+    b.far.clear();
+    b.wide = false;
+    for (std::uint32_t offset : offsets) b.place(b.text_count(), offset);
     bytes.shrink_to_fit();
     b.bytes = std::move(bytes);
     b.garbage = 0;
@@ -183,6 +213,7 @@ void scan_cells(const Cells& cells, const Column& column, std::size_t shift, Vis
   for_each_live(cells, [&](std::size_t b, std::size_t i) {
     const auto& block = column.blocks()[b];
     if constexpr (std::is_same_v<Cell, double>) {
+      if (column.implicit()) return visit(static_cast<double>(((b << shift) | i) + 1), (b << shift) | i);
       return visit(block.number(i), (b << shift) | i);
     } else {
       return visit(block.text(i), (b << shift) | i);
@@ -286,10 +317,9 @@ void TableStore::register_table(std::string_view table, Cells cells, ColumnMap c
 
 void TableStore::reindex_block(const Cells& cells, IdIndex& index, std::size_t block) const {
   const Slots& slots = cells.blocks[block];
-  const Column::Block& ids = cells.columns[0].blocks()[block];
   for (std::size_t i = 0; i < slots.size; ++i) {
     if (slots.is_dead(i)) continue;
-    const double id = ids.number(i);
+    const double id = cells.columns[0].number((block << kShift) | i);
     if (id >= 1 && id <= static_cast<double>(index.size())) {
       index.set(static_cast<std::size_t>(id) - 1, static_cast<std::int64_t>((block << kShift) | i));
     }
@@ -411,6 +441,7 @@ void TableStore::db_table_create(std::string_view table, std::string_view column
   }
   Cells cells;
   for (bool number : types.is_number) cells.columns.emplace_back(number);
+  cells.columns[0].make_implicit();
   register_table(table, std::move(cells), std::move(column_map), std::move(types), IdIndex());
 }
 
@@ -750,6 +781,12 @@ int TableStore::db_record_delete(std::string_view table, double id) {
   if (found < 0) return -1;
   Cells& cells = *t.cells;
   const auto pos = static_cast<Position>(found);
+  if (cells.columns[0].implicit()) {
+    // From here on ids and positions part: the id column holds them, the index lists them.
+    std::vector<std::uint32_t> sizes;
+    for (const Slots& slots : cells.blocks) sizes.push_back(slots.size);
+    cells.columns[0].store_ids(sizes);
+  }
   auto& by_column = cells.keys.by_column;
   for (std::size_t c = 0; c < by_column.size(); ++c) {
     if (by_column[c]) index_remove(*by_column[c], cells.columns[c], pos, id);
@@ -779,6 +816,7 @@ void TableStore::db_table_clear(std::string_view table) {
   for (auto& column : t.cells->columns) column.clear();
   t.cells->blocks.clear();
   t.cells->height = 0;
+  t.cells->columns[0].make_implicit();
   t.cells->keys.by_column.clear();
 }
 

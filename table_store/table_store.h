@@ -289,20 +289,25 @@ class TableStore {
 
   // The cells of one table column, all numbers or all texts, in blocks of at most kBlock
   // slots kept in step with the table's blocks. Texts of a block share one buffer, each
-  // as its length (7 bits a byte, low first) and its bytes, found by its 32-bit offset; so
-  // a short text costs its bytes and five more, and filling a block allocates a few times.
-  // A block of numbers that are all whole and fit 32 bits (ids, counts) keeps them in 32
-  // bits until another number comes.
+  // as its length (7 bits a byte, low first) and its bytes, found by its offset: 16 bits
+  // while the buffer stays under 64 KiB, 32 bits after; so a short text costs its bytes and
+  // three more, and filling a block allocates a few times. A block of numbers that are all
+  // whole and fit 32 bits (ids, counts) keeps them in 32 bits until another number comes.
   class Column {
    public:
     struct Block {
-      std::vector<std::int32_t> wholes;  // while !wide
-      std::vector<double> numbers;       // once wide
-      bool wide = false;
-      std::vector<std::uint32_t> texts;  // offset of each slot's text in `bytes`
+      bool wide = false;                 // numbers in 64 bits, offsets in 32
+      std::vector<std::int32_t> wholes;  // numbers, while !wide
+      std::vector<double> numbers;       // numbers, once wide
+      std::vector<std::uint16_t> near;   // offset of each slot's text in `bytes`, while !wide
+      std::vector<std::uint32_t> far;    // the same, once wide
       std::string bytes;
       std::size_t garbage = 0;  // bytes of `bytes` that no text refers to any more
-      std::string_view text(std::size_t slot) const { return stored_text(bytes.data() + texts[slot]); }
+      std::size_t text_count() const { return wide ? far.size() : near.size(); }
+      std::uint32_t offset(std::size_t slot) const { return wide ? far[slot] : near[slot]; }
+      // Sets the offset of `slot`, or appends it when `slot` is text_count().
+      void place(std::size_t slot, std::uint32_t offset);
+      std::string_view text(std::size_t slot) const { return stored_text(bytes.data() + offset(slot)); }
       double number(std::size_t slot) const { return wide ? numbers[slot] : wholes[slot]; }
       void put(std::size_t slot, double number);
       void push(double number);
@@ -321,7 +326,18 @@ class TableStore {
     explicit Column(bool numbers = false) : numbers_(numbers) {}
     bool numbers() const { return numbers_; }
     const std::vector<Block>& blocks() const { return blocks_; }
-    double number(Position pos) const { return blocks_[pos >> kShift].number(pos & kMask); }
+    double number(Position pos) const {
+      return implicit_ ? static_cast<double>(pos + 1) : blocks_[pos >> kShift].number(pos & kMask);
+    }
+    // The id column of a table whose ids all sit at their own positions (nothing deleted
+    // since it was created, cleared or read) stores no cells: position p holds p + 1.
+    bool implicit() const { return implicit_; }
+    void make_implicit() {
+      for (Block& block : blocks_) block = Block();
+      implicit_ = true;
+    }
+    // Stores the ids, `sizes[b]` of them in block b, before the first delete.
+    void store_ids(const std::vector<std::uint32_t>& sizes);
     std::string_view text(Position pos) const { return blocks_[pos >> kShift].text(pos & kMask); }
     Value value(Position pos) const;
 
@@ -329,15 +345,17 @@ class TableStore {
     // small table stays small.
     void open_block() {
       blocks_.emplace_back();
-      if (blocks_.size() == 1) return;
+      if (blocks_.size() == 1 || implicit_) return;
       if (numbers_) {
         blocks_.back().wholes.reserve(kBlock);
       } else {
-        blocks_.back().texts.reserve(kBlock);
+        blocks_.back().near.reserve(kBlock);
       }
     }
     // Appends a cell to the last block.
-    void append(double number) { blocks_.back().push(number); }
+    void append(double number) {
+      if (!implicit_) blocks_.back().push(number);
+    }
     void append(std::string_view text);
     void set(Position pos, double number) { blocks_[pos >> kShift].put(pos & kMask, number); }
     void set(Position pos, std::string_view text);
@@ -350,6 +368,7 @@ class TableStore {
    private:
     void repack(Block& block, std::size_t size, const std::uint64_t* dead) const;
     bool numbers_;
+    bool implicit_ = false;
     std::vector<Block> blocks_;
   };
 
@@ -427,6 +446,7 @@ class TableStore {
       }
     }
     std::size_t size() const { return issued_; }
+    bool listed() const { return listed_; }
     std::int64_t operator[](std::size_t i) const {
       return listed_ ? positions_[i] : static_cast<std::int64_t>(i);
     }

@@ -9,6 +9,7 @@
 //                  tarot.run, so the state equals the headless program's for
 //                  the same script, date and seed.
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <memory>
 #include <optional>
@@ -86,7 +87,7 @@ std::unique_ptr<Session> start(int argc, char** argv, std::string& error) {
   }
   s->game = std::make_unique<Game>(services);
   const std::string assets = "/assets";  // the data package puts them there
-  if (!tarot::load_assets(*s->game, assets, error)) return nullptr;
+  if (!tarot::load_assets(*s->game, assets, error, tarot::app_assets())) return nullptr;
   s->installed = tarot::install_app(*s->game, assets);
   s->game->start();
   return s;
@@ -148,6 +149,9 @@ EMSCRIPTEN_KEEPALIVE void tarot_set_hidden(int hidden) {
     emscripten_resume_main_loop();
   }
 }
+
+// Bytes the app's allocations hold now, for the memory figure of the tests.
+EMSCRIPTEN_KEEPALIVE double tarot_heap_bytes() { return static_cast<double>(mallinfo().uordblks); }
 
 }  // extern "C"
 

@@ -8,6 +8,7 @@
 #include "engine/assets.h"
 #include "engine/game.h"
 #include "engine/sdl/sdl_platform.h"
+#include "engine/sdl/sdl_renderer.h"
 #include "shell/app.h"
 #include "tests/engine/fake_renderer.h"
 
@@ -55,22 +56,30 @@ void open_celtic_cross(Run& r) {
   r.frames(40);
 }
 
-void screen(benchmark::State& state, bool pixels, const char* name) {
-  Run r(pixels);
+enum class Draw { recorded, as_it_runs, in_full };
+
+void screen(benchmark::State& state, Draw draw, const char* name) {
+  Run r(draw != Draw::recorded);
   if (std::string(name) == "popup") {
     open_celtic_cross(r);
   } else {
     r.go(name, 300);
   }
-  for (auto _ : state) r.game->run_frame();
+  for (auto _ : state) {
+    // In full: the screen drawn every frame as if something on it had changed.
+    if (draw == Draw::in_full) r.platform->renderer().redraw_next_frame();
+    r.game->run_frame();
+  }
   state.SetLabel(r.game->screen_name() + (r.game->count("popup") ? " + popup" : ""));
 }
 
-#define SCREEN_BENCH(fn, name)                                                   \
-  void BM_App_##fn(benchmark::State& s) { screen(s, false, name); }              \
-  void BM_Headless_##fn(benchmark::State& s) { screen(s, true, name); }          \
-  BENCHMARK(BM_App_##fn)->Unit(benchmark::kMicrosecond);                        \
-  BENCHMARK(BM_Headless_##fn)->Unit(benchmark::kMicrosecond)
+#define SCREEN_BENCH(fn, name)                                                       \
+  void BM_App_##fn(benchmark::State& s) { screen(s, Draw::recorded, name); }         \
+  void BM_Headless_##fn(benchmark::State& s) { screen(s, Draw::as_it_runs, name); }  \
+  void BM_HeadlessFull_##fn(benchmark::State& s) { screen(s, Draw::in_full, name); } \
+  BENCHMARK(BM_App_##fn)->Unit(benchmark::kMicrosecond);                            \
+  BENCHMARK(BM_Headless_##fn)->Unit(benchmark::kMicrosecond);                       \
+  BENCHMARK(BM_HeadlessFull_##fn)->Unit(benchmark::kMicrosecond)
 
 SCREEN_BENCH(Main, "rm_main");
 SCREEN_BENCH(SelectOneCard, "rm_selectonecard");

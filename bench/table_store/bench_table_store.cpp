@@ -283,8 +283,9 @@ void BM_Memory_Store(benchmark::State& state) {
   double bytes = 0;
   for (auto _ : state) {
     TableStore store;
+    store.db_table_create("cards", kColumns);  // the empty table is left out, as for SQLite
     const long long before = heap_in_use;
-    fill_store(store, n);
+    for (const auto& v : values_for(n)) store.db_record_insert("cards", v);
     if (indexed) store.db_record_find_first("cards", "clave", Value("none"));
     bytes = static_cast<double>(heap_in_use - before);
   }

@@ -16,6 +16,7 @@
 #include "engine/sdl/desktop.h"
 #include "engine/sdl/sdl_platform.h"
 #include "engine/sdl/sdl_renderer.h"
+#include "engine/startup_trace.h"
 
 namespace tarot {
 
@@ -126,9 +127,16 @@ bool SdlPlatform::headless() const { return parts_->headless; }
 
 bool SdlPlatform::resting() const { return !parts_->window.visible; }
 
+void SdlPlatform::frame(Game& game) {
+  game.run_frame();
+  trace_startup("first-frame");
+  // A picture found damaged only when decoded ends the run; launch() reports it.
+  if (!parts_->renderer->damaged_sheet().empty()) game.end_app();
+}
+
 bool SdlPlatform::step(Game& game) {
   if (!parts_->headless) pump_events(*parts_->renderer, game, parts_->window);
-  game.run_frame();
+  frame(game);
   return parts_->window.open && !game.ended();
 }
 
@@ -151,7 +159,7 @@ void SdlPlatform::run(Game& game) {
       continue;
     }
     if (!p.window.open) break;
-    game.run_frame();
+    frame(game);
     next += period;
     auto now = clock::now();
     if (next > now) {
@@ -161,6 +169,18 @@ void SdlPlatform::run(Game& game) {
     }
   }
 }
+
+namespace {
+
+// True, with the message written, when a picture turned out damaged.
+bool damaged(SdlPlatform& platform) {
+  const std::string error = platform.renderer().damaged_sheet();
+  if (error.empty()) return false;
+  std::cerr << "tarot: " << error << "\n";
+  return true;
+}
+
+}  // namespace
 
 int launch(const LaunchOptions& o, const AppEntry& app) {
   if (!o.export_dir.empty()) {
@@ -195,12 +215,14 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
       return 0;
     }
   }
+  trace_startup("main");
   std::unique_ptr<SdlPlatform> platform =
       SdlPlatform::start(PlatformOptions{o.headless, o.language, o.date, o.seed}, log, error);
   if (!platform) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
   }
+  trace_startup("platform");
   // The listener posts into SDL's queue: it stops before the platform does.
   struct StopListening {
     std::unique_ptr<SingleInstance>& instance;
@@ -215,7 +237,9 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
     return 2;
   }
   set_minimum_window_size(window, platform->renderer().smallest_font_size());
+  trace_startup("assets");
   std::shared_ptr<void> installed = app.install(game, assets);
+  trace_startup("app");
   game.start();
 
   if (!o.script.empty()) {
@@ -230,11 +254,12 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
       in = &file;
     }
     ScriptRunner runner(game, [&] { platform->step(game); }, std::cout);
-    return runner.run(*in, std::cerr);
+    const int status = runner.run(*in, std::cerr);
+    return damaged(*platform) ? 2 : status;
   }
   if (o.headless) return 0;  // nothing drives a headless run without a script
   platform->run(game);
-  return 0;
+  return damaged(*platform) ? 2 : 0;
 }
 
 bool read_picture(const std::string& path, Picture& out, std::string& error) {

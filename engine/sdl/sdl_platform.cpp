@@ -23,7 +23,11 @@ MixerAudio::MixerAudio() = default;
 MixerAudio::~MixerAudio() {
   if (!open_) return;
   Mix_HaltChannel(-1);
-  for (auto& [name, s] : sounds_) Mix_FreeChunk(s.chunk);
+  Mix_HaltMusic();
+  for (auto& [name, s] : sounds_) {
+    Mix_FreeChunk(s.chunk);
+    Mix_FreeMusic(s.music);
+  }
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -38,49 +42,74 @@ bool MixerAudio::open(std::string& error) {
   return true;
 }
 
-bool MixerAudio::load(const std::string& name, const std::string& path, double, std::string& error) {
+bool MixerAudio::load(const std::string& name, const std::string& path, double seconds, std::string& error) {
   if (!open_) {
     sounds_[name] = Sound{};
     return true;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-  if (!chunk) {
+  Sound s;
+  // The music is decoded as it plays: decoding a minute of it whole would hold
+  // up the start by a tenth of a second and ten megabytes.
+  if (seconds >= kStreamedSeconds && !music_loaded_) {
+    s.music = Mix_LoadMUS(path.c_str());
+    music_loaded_ = s.music != nullptr;
+  } else {
+    s.chunk = Mix_LoadWAV(path.c_str());
+  }
+  if (!s.chunk && !s.music) {
     error = path + ": " + Mix_GetError();
     return false;
   }
-  sounds_[name] = Sound{chunk, -1, 0};
+  sounds_[name] = s;
   return true;
 }
 
 void MixerAudio::play(const std::string& name, bool loop, int) {
   auto it = sounds_.find(name);
-  if (it == sounds_.end() || !it->second.chunk) return;
+  if (it == sounds_.end() || (!it->second.chunk && !it->second.music)) return;
   stop(name);
-  it->second.channel = Mix_PlayChannel(-1, it->second.chunk, loop ? -1 : 0);
+  if (it->second.music) {
+    Mix_PlayMusic(it->second.music, loop ? -1 : 1);
+  } else {
+    it->second.channel = Mix_PlayChannel(-1, it->second.chunk, loop ? -1 : 0);
+  }
   it->second.started = ++plays_;
 }
 
 bool MixerAudio::is_playing(const std::string& name) const {
   auto it = sounds_.find(name);
-  if (it == sounds_.end() || it->second.channel < 0) return false;
+  if (it == sounds_.end()) return false;
+  if (it->second.music) return it->second.started > 0 && Mix_PlayingMusic();
+  if (it->second.channel < 0) return false;
   return Mix_Playing(it->second.channel) && Mix_GetChunk(it->second.channel) == it->second.chunk;
 }
 
 void MixerAudio::stop(const std::string& name) {
-  if (is_playing(name)) Mix_HaltChannel(sounds_.find(name)->second.channel);
+  if (!is_playing(name)) return;
+  const Sound& s = sounds_.find(name)->second;
+  if (s.music) {
+    Mix_HaltMusic();
+  } else {
+    Mix_HaltChannel(s.channel);
+  }
 }
 
 void MixerAudio::set_gain(double gain) {
   gain_ = gain;
-  if (open_) Mix_MasterVolume(static_cast<int>(std::lround(std::clamp(gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
+  if (!open_) return;
+  const int volume = static_cast<int>(std::lround(std::clamp(gain, 0.0, 1.0) * MIX_MAX_VOLUME));
+  Mix_MasterVolume(volume);
+  Mix_VolumeMusic(volume);
 }
 
 void MixerAudio::pause(bool paused) {
   if (!open_) return;
   if (paused) {
     Mix_Pause(-1);
+    Mix_PauseMusic();
   } else {
     Mix_Resume(-1);
+    Mix_ResumeMusic();
   }
 }
 
@@ -166,6 +195,7 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
     switch (e.type) {
       case SDL_QUIT: window.open = false; break;
       case SDL_WINDOWEVENT:
+        r.window_changed();  // whatever happened to the window, show the screen afresh
         switch (e.window.event) {
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED: window.visible = false; break;
@@ -202,10 +232,20 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
+        // The app has one touch: the first finger down owns it until it lifts,
+        // and any other finger meanwhile is ignored, as a second mouse would be.
+        static std::optional<SDL_FingerID> owner;
+        if (e.type == SDL_FINGERDOWN) {
+          if (owner) break;
+          owner = e.tfinger.fingerId;
+        } else if (!owner || *owner != e.tfinger.fingerId) {
+          break;
+        }
         p = m.fraction_to_screen(e.tfinger.x, e.tfinger.y);
         if (e.type == SDL_FINGERDOWN) game.touch_down(p.x, p.y);
         if (e.type == SDL_FINGERMOTION) game.touch_move(p.x, p.y);
         if (e.type == SDL_FINGERUP) {
+          owner.reset();
           game.touch_move(p.x, p.y);
           game.touch_up();
         }

@@ -17,6 +17,7 @@
 #include "engine/ports.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace tarot {
 
@@ -44,13 +45,17 @@ class MixerAudio final : public Audio {
   void pause(bool paused);
 
  private:
+  // Sounds this long or longer are streamed as the music (one at a time).
+  static constexpr double kStreamedSeconds = 20;
   struct Sound {
     Mix_Chunk* chunk = nullptr;
+    Mix_Music* music = nullptr;  // or streamed
     int channel = -1;
     std::uint64_t started = 0;
   };
   std::map<std::string, Sound, std::less<>> sounds_;
   bool open_ = false;
+  bool music_loaded_ = false;
   double gain_ = 1;
   std::uint64_t plays_ = 0;
 };
@@ -136,6 +141,7 @@ class SdlPlatform {
  private:
   struct Parts;
   explicit SdlPlatform(std::unique_ptr<Parts> parts);
+  void frame(Game& game);
   std::unique_ptr<Parts> parts_;
 };
 

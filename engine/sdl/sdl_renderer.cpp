@@ -6,9 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
 #include <thread>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <filesystem>
 #include <unordered_map>
 #include <vector>
@@ -83,19 +88,89 @@ struct SdlRenderer::Impl {
   int density = 1;
   bool ttf_started = false;
 
+  // A sheet is decoded in the background after load_sheets returns and becomes
+  // a texture when it is done, or at once when a frame draws it first.
+  struct Decoding {
+    Renderer::SheetRequest request;
+    std::atomic<int> state{0};  // 0 waiting, 1 being decoded, 2 decoded
+    SDL_Surface* surface = nullptr;
+    std::string error;
+  };
   struct Sheet {
     TexturePtr tex;
     int w, h;
+    bool opaque = false;  // every pixel fully opaque: copied, not blended, when drawn at full opacity
+    std::shared_ptr<Decoding> decoding;  // until it is a texture
   };
   std::vector<Sheet> sheets{};  // handle = index + 1
+  std::vector<std::shared_ptr<Decoding>> queue;  // what the decoding threads work through
+  std::vector<std::thread> decoders;
+  std::mutex decoded_mutex;
+  std::condition_variable decoded;
+  std::string sheet_error;  // the first sheet that turned out damaged when decoded
+  std::atomic<bool> stopping{false};  // the renderer goes: decode nothing more
+
+  void decode(Decoding& d);
+  void work();
+  void finish_decoders() {
+    for (std::thread& t : decoders) t.join();
+    decoders.clear();
+    queue.clear();
+  }
+  // The texture of sheet `i`, decoding it here if no thread has begun it; null if damaged.
+  SDL_Texture* ready(std::size_t i);
+  // Makes textures of the sheets decoded so far.
+  void adopt_decoded() {
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      if (sheets[i].decoding && sheets[i].decoding->state == 2) ready(i);
+    }
+    if (!decoders.empty() && std::all_of(queue.begin(), queue.end(), [](const auto& d) { return d->state == 2; })) {
+      finish_decoders();  // no thread is kept idle once the pictures are in
+    }
+  }
   std::vector<TTF_Font*> fonts;       // measured at the screen's size
   std::vector<TTF_Font*> raster_fonts;  // rasterised at `density` times that size
   int smallest_font_size = 0;           // of those loaded, in screen pixels; 0 before any
+  // One drawing call of a frame, kept so that a frame or a canvas whose calls
+  // are the same as last time is not drawn again.
+  struct Command {
+    enum Kind : std::uint8_t { copy, clear } kind = copy;
+    SDL_Texture* tex = nullptr;
+    bool whole = false;  // the whole texture, else `src`
+    bool opaque = false;
+    bool rotated = false;
+    bool has_centre = false;
+    int flip = 0;
+    // Plain numbers rather than SDL's rectangles, so that the defaulted == compares them.
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    float dx = 0, dy = 0, dw = 0, dh = 0;
+    double angle = 0;
+    float centre_x = 0, centre_y = 0;
+    Uint8 r = 255, g = 255, b = 255, a = 255;  // colour and opacity, or the clear colour
+    std::uint64_t version = 0;                  // a canvas's content, when `tex` is one
+    bool operator==(const Command&) const = default;
+  };
+  using Commands = std::vector<Command>;
+
   struct Canvas {
     TexturePtr tex;
     int w, h;
+    Commands drawn;               // what its content was last drawn from
+    bool reusable = false;        // `drawn` began with a clear, so the same calls give the same content
+    std::uint64_t version = 0;    // counts the times the content was drawn
   };
   std::vector<Canvas> canvases;
+
+  // Calls recorded for the current target; the screen's are drawn at the end
+  // of the frame, a canvas's when drawing turns elsewhere.
+  CanvasHandle recording = 0;
+  Commands pending;        // the current canvas's
+  Commands screen_calls;   // this frame's, for the screen
+  Commands screen_drawn;   // the last frame's that was drawn
+  std::size_t screen_done = 0;  // calls of screen_calls already drawn (a canvas redrawn after use)
+  bool screen_valid = false;    // the screen target still holds screen_drawn
+  bool present_again = false;   // the window lost its picture (exposed, resized): show the screen again
+  std::uint64_t versions = 0;   // canvas contents drawn so far, to number each one
 
   struct Line {
     TexturePtr tex;
@@ -107,6 +182,11 @@ struct SdlRenderer::Impl {
   std::uint64_t frame = 0;
 
   ~Impl() {
+    stopping = true;  // a quick exit waits only for the sheets being decoded
+    finish_decoders();
+    for (Sheet& sh : sheets) {
+      if (sh.decoding) SDL_FreeSurface(sh.decoding->surface);
+    }
     screen.reset();
     lines.clear();
     canvases.clear();
@@ -122,6 +202,84 @@ struct SdlRenderer::Impl {
   }
 
   SDL_Texture* screen_target() const { return screen.get(); }
+
+  void run(const Command& c) {
+    if (c.kind == Command::clear) {
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+      SDL_RenderClear(renderer);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      return;
+    }
+    SDL_SetTextureColorMod(c.tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(c.tex, c.a);
+    SDL_SetTextureBlendMode(c.tex, c.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect src{c.sx, c.sy, c.sw, c.sh};
+    const SDL_FRect dst{c.dx, c.dy, c.dw, c.dh};
+    const SDL_FPoint centre{c.centre_x, c.centre_y};
+    if (!c.rotated) {
+      SDL_RenderCopyF(renderer, c.tex, c.whole ? nullptr : &src, &dst);
+    } else {
+      SDL_RenderCopyExF(renderer, c.tex, c.whole ? nullptr : &src, &dst, c.angle, c.has_centre ? &centre : nullptr,
+                        static_cast<SDL_RendererFlip>(c.flip));
+    }
+  }
+
+  // Whether `c` paints every pixel of the screen with opaque colour.
+  static bool covers_screen(const Command& c) {
+    return c.kind == Command::copy && c.opaque && c.a == 255 && !c.rotated && c.dx <= 0 && c.dy <= 0 &&
+           c.dx + c.dw >= kW && c.dy + c.dh >= kH;
+  }
+
+  // Draws the screen's calls from `from` on; a clear that the next call paints
+  // over entirely is left out.
+  void run_screen(std::size_t from) {
+    target(nullptr);
+    for (std::size_t i = from; i < screen_calls.size(); ++i) {
+      const Command& c = screen_calls[i];
+      if (c.kind == Command::clear && i + 1 < screen_calls.size() && covers_screen(screen_calls[i + 1])) continue;
+      run(c);
+    }
+  }
+
+  void record(const Command& c) {
+    if (recording) {
+      pending.push_back(c);
+    } else {
+      screen_calls.push_back(c);
+    }
+  }
+
+  // Draws what was recorded for the current canvas, unless the canvas holds it already.
+  void finish_canvas() {
+    const CanvasHandle h = recording;
+    recording = 0;
+    Canvas* cv = canvas(h);
+    if (!cv || !cv->tex || pending.empty()) {
+      pending.clear();
+      return;
+    }
+    const bool from_clear = pending.front().kind == Command::clear;
+    if (from_clear && cv->reusable && pending == cv->drawn) {
+      pending.clear();
+      return;
+    }
+    // The screen drew this canvas earlier in the frame: those calls must see
+    // its content as it was, so they are drawn now.
+    for (std::size_t i = screen_done; i < screen_calls.size(); ++i) {
+      if (screen_calls[i].tex == cv->tex.get()) {
+        run_screen(screen_done);
+        screen_done = screen_calls.size();
+        break;
+      }
+    }
+    target(cv->tex.get());
+    for (const Command& c : pending) run(c);
+    cv->version = ++versions;
+    cv->reusable = from_clear;
+    cv->drawn.swap(pending);
+    pending.clear();
+  }
 
   // Directs drawing to `tex` (or the screen) in screen pixels.
   void target(SDL_Texture* tex) {
@@ -182,6 +340,24 @@ std::unique_ptr<SdlRenderer> SdlRenderer::headless(std::string& error) {
   return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
+namespace {
+
+// Whether the renderer's OpenGL is a software rasteriser (Mesa's llvmpipe,
+// softpipe), as on a machine without a graphics driver or under Xvfb.
+bool drawn_by_the_processor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string ? get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string n(reinterpret_cast<const char*>(name));
+  return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+         n.find("Software") != std::string::npos;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std::string& error) {
   auto impl = std::make_unique<Impl>();
   if (!start_ttf(*impl, error)) return nullptr;
@@ -192,15 +368,36 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  impl->renderer = SDL_CreateRenderer(impl->window, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  // The window's own density, capped at 2: a picture twice the screen's size
+  // only where the window has the pixels to show it (a high-density display).
+  // It is chosen once; a window made larger later scales the picture up.
+  int pw = kW, ph = kH;
+  SDL_GetWindowSizeInPixels(impl->window, &pw, &ph);
+  impl->density = std::clamp(static_cast<int>(std::lround(std::min(pw / double(kW), ph / double(kH)))), 1, 2);
+  // At density 1 the frames are small and mostly unchanged: SDL's software
+  // renderer draws them on one core and starts at once, where a graphics
+  // driver first builds its context. At 2 a graphics card earns its keep,
+  // unless its OpenGL is emulated on the processor. SDL_RENDER_DRIVER, when
+  // set, decides instead.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if ((asked && *asked) || impl->density > 1) {
+    impl->renderer = SDL_CreateRenderer(impl->window, -1,
+                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (impl->renderer && !(asked && *asked) && drawn_by_the_processor(impl->renderer)) {
+      SDL_DestroyRenderer(impl->renderer);
+      impl->renderer = nullptr;
+    }
+  }
+  if (!impl->renderer) {
+    // Straight into the window's own buffer, not through an OpenGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!impl->renderer) {
     error = std::string("cannot create a renderer: ") + SDL_GetError();
     return nullptr;
   }
   SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
-  impl->density = 2;
   impl->screen.reset(SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                        kW * impl->density, kH * impl->density));
   if (!impl->screen) {
@@ -213,6 +410,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
 
 SDL_Window* SdlRenderer::window() const { return impl_->window; }
 int SdlRenderer::smallest_font_size() const { return impl_->smallest_font_size; }
+
+void SdlRenderer::window_changed() { impl_->present_again = true; }
+void SdlRenderer::redraw_next_frame() { impl_->screen_valid = false; }
 
 ScreenMapping SdlRenderer::mapping() const {
   if (!impl_->window) return ScreenMapping::fit(kW, kH);
@@ -295,6 +495,18 @@ SDL_Surface* resample(SDL_Surface* sheet, int fw, int fh, double scale) {
 
 namespace {
 
+bool fully_opaque(SDL_Surface* s) {
+  if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format)) return true;
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;  // not worth a conversion to find out
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      if ((row[x] >> 24) != 0xFF) return false;
+    }
+  }
+  return true;
+}
+
 // Decodes and resamples one sheet; safe to run on any thread.
 SDL_Surface* decode_sheet(const Renderer::SheetRequest& r, std::string& error) {
   SDL_Surface* surf = IMG_Load(r.path.c_str());
@@ -319,49 +531,118 @@ SheetHandle SdlRenderer::load_sheet(const std::string& path, int frame_w, int fr
   return h.empty() ? 0 : h[0];
 }
 
-std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest>& requests, std::string& error) {
-  // Decoding the PNGs is most of the start-up: it runs on a few threads; the
-  // textures are then made on this one.
-  std::vector<SDL_Surface*> surfaces(requests.size(), nullptr);
-  std::vector<std::string> errors(requests.size());
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next++) < requests.size();) surfaces[i] = decode_sheet(requests[i], errors[i]);
-  };
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) {
-    pool.emplace_back([&work] {
-      work();
-      SDL_TLSCleanup();  // SDL keeps an error buffer per thread; a thread not its own must free it
-    });
-  }
-  work();
-  for (std::thread& t : pool) t.join();
+namespace {
 
+// A PNG's size from its header, without decoding it. False when the file is
+// missing or not a PNG.
+bool png_size(const std::string& path, int& w, int& h) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[24];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  auto be = [&](int at) {
+    return static_cast<std::uint32_t>(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+  };
+  const std::uint32_t uw = be(16), uh = be(20);
+  if (uw == 0 || uh == 0 || uw > 1u << 15 || uh > 1u << 15) return false;
+  w = static_cast<int>(uw);
+  h = static_cast<int>(uh);
+  return true;
+}
+
+}  // namespace
+
+void SdlRenderer::Impl::decode(Decoding& d) {
+  std::string error;
+  SDL_Surface* surface = decode_sheet(d.request, error);
+  std::lock_guard<std::mutex> lock(decoded_mutex);
+  d.surface = surface;
+  d.error = std::move(error);
+  d.state = 2;
+  decoded.notify_all();
+}
+
+void SdlRenderer::Impl::work() {
+  for (const std::shared_ptr<Decoding>& d : queue) {
+    if (stopping) break;
+    int waiting = 0;
+    if (d->state.compare_exchange_strong(waiting, 1)) decode(*d);
+  }
+  SDL_TLSCleanup();  // SDL keeps an error buffer per thread; a thread not its own must free it
+}
+
+SDL_Texture* SdlRenderer::Impl::ready(std::size_t i) {
+  Sheet& sh = sheets[i];
+  if (!sh.decoding) return sh.tex.get();
+  Decoding& d = *sh.decoding;
+  int waiting = 0;
+  if (d.state.compare_exchange_strong(waiting, 1)) {
+    decode(d);
+  } else {
+    std::unique_lock<std::mutex> lock(decoded_mutex);
+    decoded.wait(lock, [&] { return d.state == 2; });
+  }
+  SDL_Surface* surf = d.surface;
+  d.surface = nullptr;
+  if (surf) {
+    sh.opaque = fully_opaque(surf);
+    sh.tex.reset(SDL_CreateTextureFromSurface(renderer, surf));
+    SDL_FreeSurface(surf);  // no decoded copy is kept once it is a texture
+    if (sh.tex) {
+      SDL_SetTextureBlendMode(sh.tex.get(), SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(sh.tex.get(), SDL_ScaleModeLinear);
+    } else if (sheet_error.empty()) {
+      sheet_error = d.request.path + ": " + SDL_GetError();
+    }
+  } else if (sheet_error.empty()) {
+    sheet_error = d.error;
+  }
+  sh.decoding.reset();
+  return sh.tex.get();
+}
+
+std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest>& requests, std::string& error) {
+  // Decoding the pictures is most of the start-up, and the first frames need
+  // few of them: here only their headers are read, for their sizes and to
+  // refuse a file that is not a picture; a few threads then decode them in
+  // the background, and a frame that draws one before it is done waits for
+  // that one alone, so every run draws the same frames.
+  impl_->finish_decoders();
+  std::vector<Impl::Sheet> added;
+  for (const SheetRequest& r : requests) {
+    int w = 0, h = 0;
+    if (!png_size(r.path, w, h)) {
+      error = r.path + ": " + (std::filesystem::exists(r.path) ? "not a PNG picture" : "missing");
+      return {};
+    }
+    if (r.scale != 1) {
+      const int cols = r.frame_w > 0 ? w / r.frame_w : 0, rows = r.frame_h > 0 ? h / r.frame_h : 0;
+      const int nw = static_cast<int>(std::lround(r.frame_w * r.scale));
+      const int nh = static_cast<int>(std::lround(r.frame_h * r.scale));
+      if (cols <= 0 || rows <= 0 || nw <= 0 || nh <= 0) {
+        error = r.path + ": smaller than one frame, or cannot be resampled";
+        return {};
+      }
+      w = cols * nw;
+      h = rows * nh;
+    }
+    auto d = std::make_shared<Impl::Decoding>();
+    d->request = r;
+    added.push_back(Impl::Sheet{nullptr, w, h, false, d});
+  }
   std::vector<SheetHandle> out;
-  for (std::size_t i = 0; i < requests.size(); ++i) {
-    SDL_Surface* surf = surfaces[i];
-    if (!surf && error.empty()) error = errors[i];
-    if (!surf || !error.empty()) {
-      SDL_FreeSurface(surf);
-      continue;
-    }
-    TexturePtr tex(SDL_CreateTextureFromSurface(impl_->renderer, surf));
-    int w = surf->w, h = surf->h;
-    SDL_FreeSurface(surf);
-    if (!tex) {
-      error = requests[i].path + ": " + SDL_GetError();
-      continue;
-    }
-    SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
-    impl_->sheets.push_back(Impl::Sheet{std::move(tex), w, h});
+  for (Impl::Sheet& sh : added) {
+    impl_->queue.push_back(sh.decoding);
+    impl_->sheets.push_back(std::move(sh));
     out.push_back(static_cast<SheetHandle>(impl_->sheets.size()));
   }
-  if (!error.empty()) return {};
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+  for (unsigned t = 0; t < std::max(threads, 1u); ++t) impl_->decoders.emplace_back([this] { impl_->work(); });
   return out;
 }
+
+std::string SdlRenderer::damaged_sheet() const { return impl_->sheet_error; }
 
 int SdlRenderer::sheet_width(SheetHandle s) const {
   return s > 0 && s <= static_cast<int>(impl_->sheets.size()) ? impl_->sheets[s - 1].w : 0;
@@ -373,17 +654,25 @@ int SdlRenderer::sheet_height(SheetHandle s) const {
 void SdlRenderer::draw_sheet(SheetHandle s, int sx, int sy, int sw, int sh, double cx, double cy, double w, double h,
                              double angle, double alpha) {
   if (s <= 0 || s > static_cast<int>(impl_->sheets.size()) || w == 0 || h == 0 || alpha <= 0) return;
-  SDL_Texture* tex = impl_->sheets[s - 1].tex.get();
-  SDL_Rect src{sx, sy, sw, sh};
-  SDL_FRect dst{static_cast<float>(cx - std::fabs(w) / 2), static_cast<float>(cy - std::fabs(h) / 2),
-                static_cast<float>(std::fabs(w)), static_cast<float>(std::fabs(h))};
-  int flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
-  SDL_SetTextureAlphaMod(tex, to_byte(alpha));
-  if (angle == 0 && flip == 0) {
-    SDL_RenderCopyF(impl_->renderer, tex, &src, &dst);
-  } else {
-    SDL_RenderCopyExF(impl_->renderer, tex, &src, &dst, -angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-  }
+  SDL_Texture* tex = impl_->ready(static_cast<std::size_t>(s - 1));
+  if (!tex) return;
+  const Impl::Sheet& sheet = impl_->sheets[s - 1];
+  Impl::Command c;
+  c.tex = tex;
+  c.opaque = sheet.opaque;
+  c.sx = sx;
+  c.sy = sy;
+  c.sw = sw;
+  c.sh = sh;
+  c.dx = static_cast<float>(cx - std::fabs(w) / 2);
+  c.dy = static_cast<float>(cy - std::fabs(h) / 2);
+  c.dw = static_cast<float>(std::fabs(w));
+  c.dh = static_cast<float>(std::fabs(h));
+  c.flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
+  c.rotated = angle != 0 || c.flip != 0;
+  c.angle = -angle;
+  c.a = to_byte(alpha);
+  impl_->record(c);
 }
 
 // --- text --------------------------------------------------------------------------
@@ -433,16 +722,26 @@ void SdlRenderer::draw_text_line(FontHandle fh, std::string_view text, double x,
   double w = line->w * xscale / impl_->density, h = line->h * yscale / impl_->density;
   SDL_FRect dst{static_cast<float>(std::min(x, x + w)), static_cast<float>(std::min(y, y + h)),
                 static_cast<float>(std::fabs(w)), static_cast<float>(std::fabs(h))};
-  SDL_Texture* tex = line->tex.get();
-  SDL_SetTextureColorMod(tex, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
-  SDL_SetTextureAlphaMod(tex, to_byte(alpha));
-  int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
-  if (angle == 0 && flip == 0) {
-    SDL_RenderCopyF(impl_->renderer, tex, nullptr, &dst);
-  } else {
-    SDL_FPoint centre{static_cast<float>(px - dst.x), static_cast<float>(py - dst.y)};
-    SDL_RenderCopyExF(impl_->renderer, tex, nullptr, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
+  Impl::Command c;
+  c.tex = line->tex.get();
+  c.whole = true;
+  c.dx = dst.x;
+  c.dy = dst.y;
+  c.dw = dst.w;
+  c.dh = dst.h;
+  c.r = (color >> 16) & 0xFF;
+  c.g = (color >> 8) & 0xFF;
+  c.b = color & 0xFF;
+  c.a = to_byte(alpha);
+  c.flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+  if (angle != 0 || c.flip != 0) {
+    c.rotated = true;
+    c.has_centre = true;
+    c.angle = -angle;
+    c.centre_x = static_cast<float>(px - dst.x);
+    c.centre_y = static_cast<float>(py - dst.y);
   }
+  impl_->record(c);
 }
 
 // --- canvases ----------------------------------------------------------------------
@@ -455,16 +754,23 @@ CanvasHandle SdlRenderer::create_canvas(int w, int h) {
   // Reuse a freed slot, so that a canvas re-created every time it is lost does not grow the table.
   for (std::size_t i = 0; i < impl_->canvases.size(); ++i) {
     if (!impl_->canvases[i].tex) {
-      impl_->canvases[i] = Impl::Canvas{std::move(tex), w, h};
+      impl_->canvases[i] = Impl::Canvas{std::move(tex), w, h, {}, false, 0};
       return static_cast<CanvasHandle>(i + 1);
     }
   }
-  impl_->canvases.push_back(Impl::Canvas{std::move(tex), w, h});
+  impl_->canvases.push_back(Impl::Canvas{std::move(tex), w, h, {}, false, 0});
   return static_cast<CanvasHandle>(impl_->canvases.size());
 }
 
 void SdlRenderer::free_canvas(CanvasHandle c) {
-  if (Impl::Canvas* cv = impl_->canvas(c)) cv->tex.reset();
+  if (c == impl_->recording) impl_->finish_canvas();
+  Impl::Canvas* cv = impl_->canvas(c);
+  if (!cv || !cv->tex) return;
+  // The screen's calls of this frame may still draw it: draw them first.
+  impl_->run_screen(impl_->screen_done);
+  impl_->screen_done = impl_->screen_calls.size();
+  impl_->screen_valid = false;
+  *cv = Impl::Canvas{};
 }
 
 bool SdlRenderer::canvas_alive(CanvasHandle c) const {
@@ -472,53 +778,100 @@ bool SdlRenderer::canvas_alive(CanvasHandle c) const {
 }
 
 void SdlRenderer::lose_canvases() {
-  impl_->target(nullptr);
-  for (Impl::Canvas& c : impl_->canvases) c.tex.reset();
+  impl_->recording = 0;
+  impl_->pending.clear();
+  impl_->run_screen(impl_->screen_done);
+  impl_->screen_done = impl_->screen_calls.size();
+  impl_->screen_valid = false;
+  for (Impl::Canvas& c : impl_->canvases) c = Impl::Canvas{};
 }
 
 void SdlRenderer::set_target(CanvasHandle c) {
+  if (impl_->recording) impl_->finish_canvas();
   Impl::Canvas* cv = impl_->canvas(c);
-  impl_->target(cv && cv->tex ? cv->tex.get() : nullptr);
+  if (cv && cv->tex) impl_->recording = c;
 }
 
 void SdlRenderer::clear_target(Color color, double alpha) {
-  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(impl_->renderer, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, to_byte(alpha));
-  SDL_RenderClear(impl_->renderer);
-  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+  Impl::Command c;
+  c.kind = Impl::Command::clear;
+  c.r = (color >> 16) & 0xFF;
+  c.g = (color >> 8) & 0xFF;
+  c.b = color & 0xFF;
+  c.a = to_byte(alpha);
+  impl_->record(c);
 }
 
-void SdlRenderer::draw_canvas(CanvasHandle c, double x, double y, double alpha) {
-  Impl::Canvas* cv = impl_->canvas(c);
+void SdlRenderer::draw_canvas(CanvasHandle h, double x, double y, double alpha) {
+  Impl::Canvas* cv = impl_->canvas(h);
   if (!cv || !cv->tex) return;
-  SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(cv->w), static_cast<float>(cv->h)};
-  SDL_SetTextureAlphaMod(cv->tex.get(), to_byte(alpha));
-  SDL_RenderCopyF(impl_->renderer, cv->tex.get(), nullptr, &dst);
+  Impl::Command c;
+  c.tex = cv->tex.get();
+  c.whole = true;
+  c.dx = static_cast<float>(x);
+  c.dy = static_cast<float>(y);
+  c.dw = static_cast<float>(cv->w);
+  c.dh = static_cast<float>(cv->h);
+  c.a = to_byte(alpha);
+  c.version = cv->version;
+  impl_->record(c);
 }
 
 // --- frames --------------------------------------------------------------------------
 
 void SdlRenderer::begin_frame(Color bg) {
   ++impl_->frame;
-  impl_->target(nullptr);
-  SDL_SetRenderDrawColor(impl_->renderer, (bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF, 255);
-  SDL_RenderClear(impl_->renderer);
+  impl_->adopt_decoded();
+  impl_->recording = 0;
+  impl_->pending.clear();
+  impl_->screen_calls.clear();
+  impl_->screen_done = 0;
+  Impl::Command clear;
+  clear.kind = Impl::Command::clear;
+  clear.r = (bg >> 16) & 0xFF;
+  clear.g = (bg >> 8) & 0xFF;
+  clear.b = bg & 0xFF;
+  impl_->screen_calls.push_back(clear);
 }
 
 void SdlRenderer::end_frame() {
-  if (impl_->window) {
-    SDL_SetRenderTarget(impl_->renderer, nullptr);
-    SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(impl_->renderer);
-    const ScreenMapping m = mapping();
-    const SDL_Rect dst{m.left(), m.top(), m.width(), m.height()};
-    SDL_RenderCopy(impl_->renderer, impl_->screen.get(), nullptr, &dst);
-    SDL_RenderPresent(impl_->renderer);
+  Impl& m = *impl_;
+  if (m.recording) m.finish_canvas();
+  // A frame drawn from the same calls as the last one is the same picture:
+  // nothing is drawn or presented, so a screen at rest costs next to nothing.
+  const bool same = m.screen_done == 0 && m.screen_valid && m.screen_calls == m.screen_drawn;
+  if (!same) {
+    m.run_screen(m.screen_done);
+    m.screen_drawn.swap(m.screen_calls);
+    m.screen_valid = m.screen_done == 0;
   }
-  // Lines not drawn for a few seconds are dropped.
+  if (m.window && (!same || m.present_again)) {
+    m.present_again = false;
+    SDL_SetRenderTarget(m.renderer, nullptr);
+    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m.renderer);
+    const ScreenMapping map = mapping();
+    const SDL_Rect dst{map.left(), map.top(), map.width(), map.height()};
+    SDL_RenderCopy(m.renderer, m.screen.get(), nullptr, &dst);
+    SDL_RenderPresent(m.renderer);
+  }
+  m.screen_calls.clear();
+  m.screen_done = 0;
+  // Lines not drawn for a few seconds are dropped. A new line may then take a
+  // dropped one's address, so recorded calls no longer say what was drawn.
   if (impl_->frame % 120 == 0) {
+    bool dropped = false;
     for (auto it = impl_->lines.begin(); it != impl_->lines.end();) {
-      it = impl_->frame - it->second.last_used > 300 ? impl_->lines.erase(it) : std::next(it);
+      if (impl_->frame - it->second.last_used > 300) {
+        it = impl_->lines.erase(it);
+        dropped = true;
+      } else {
+        ++it;
+      }
+    }
+    if (dropped) {
+      impl_->screen_valid = false;
+      for (Impl::Canvas& c : impl_->canvases) c.reusable = false;
     }
   }
 }

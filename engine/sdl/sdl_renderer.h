@@ -54,6 +54,15 @@ class SdlRenderer final : public Renderer {
   int smallest_font_size() const;
   // Where the screen lies in the window now; the same for drawing and input.
   ScreenMapping mapping() const;
+  // The window lost what it showed (uncovered, resized): the next frame shows
+  // the screen again even when nothing on it changed.
+  void window_changed();
+  // Draws the next frame in full even when nothing on it changed, for the
+  // benchmarks that measure the drawing itself.
+  void redraw_next_frame();
+  // The first sheet whose picture turned out damaged once it was decoded
+  // (after load_sheets had accepted its header), as "FILE: reason"; "" if none.
+  std::string damaged_sheet() const;
 
  private:
   struct Impl;

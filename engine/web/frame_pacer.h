@@ -12,9 +12,10 @@ namespace tarot {
 class FramePacer {
  public:
   static constexpr double kPeriodMs = 1000.0 / 60.0;
-  // Updates run in one callback at most; beyond that the app is too slow for
-  // the device and catching up would only fall further behind.
-  static constexpr int kMaxCatchUp = 4;
+  // Updates run in one callback at most (100 ms of app time: enough for a
+  // display throttled to 10 Hz); beyond that the device is too slow and
+  // catching up would only fall further behind.
+  static constexpr int kMaxCatchUp = 6;
   // A gap longer than this (a hidden tab, a debugger, a stalled device) is not
   // caught up: the clock starts again, as after a pause.
   static constexpr double kMaxGapMs = 250.0;

@@ -239,6 +239,31 @@ TEST_F(Catalogue, LookupRuleEdges) {
   EXPECT_EQ(card_text(store, 30, "es", "salud"), Value(-1.0));
 }
 
+// What a card screen records: the prefix of the rule, the record id, the name
+// and description; for a card the catalogue does not hold, -1 and empty texts.
+TEST_F(Catalogue, LookUpCardGivesWhatAScreenRecords) {
+  struct Case {
+    double key;
+    const char* lang;
+    const char* tabla;
+    double id;
+    const char* nombre;  // "" for no card
+  };
+  for (const Case& c : {Case{1, "en", "arcanosMayores_", 1, "The Fool"}, Case{22, "es", "arcanosMayores_", 22, "El mundo"},
+                        Case{23, "es", "arcanosMenores_", 1, "As de bastos"},
+                        Case{78, "en", "arcanosMenores_", 56, "King of Cups"},
+                        Case{0, "en", "arcanosMayores_", -1, ""}, Case{79, "es", "arcanosMenores_", -1, ""},
+                        Case{7, "fr", "arcanosMayores_", -1, ""}}) {
+    SCOPED_TRACE(std::to_string(c.key) + " " + c.lang);
+    const CardLookup card = look_up_card(store, c.key, c.lang);
+    EXPECT_EQ(card.tabla, c.tabla);
+    EXPECT_EQ(card.carta_id, c.id);
+    EXPECT_EQ(card.nombre, c.nombre);
+    EXPECT_EQ(card.descripcion, card_string(store, c.key, c.lang, "descripcion"));
+    EXPECT_EQ(card.descripcion.empty(), c.id < 0);
+  }
+}
+
 TEST_F(Catalogue, ExportsAsCsvThatReadsBack) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tarot_catalogue_test";
   std::filesystem::create_directories(dir);

@@ -516,7 +516,7 @@ TEST(Assets, EveryManifestValueIsCheckedForTypeAndRange) {
       {"/sprites/spr_a/columns", "1073741824", "sprite spr_a field columns"},
       {"/sprites/spr_a/count", "1073741824", "sprite spr_a field count"},
       {"/sprites/spr_a/count", "-1", "sprite spr_a field count"},
-      {"/sprites/spr_a/density", R"("2")", "sprite spr_a field density must be a number above 0 and at most 16"},
+      {"/sprites/spr_a/density", R"("2")", "sprite spr_a field density must be a number from 0.0625 to 16"},
       {"/sprites/spr_a/density", "0", "sprite spr_a field density"},
       {"/sprites/spr_a/file", "3", "sprite spr_a field file"},
       {"/sprites/spr_a", "[]", "sprite spr_a must be an object"},

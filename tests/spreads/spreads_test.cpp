@@ -316,6 +316,8 @@ TEST_P(PinnedSpreads, TheSpreadTableHoldsTheseRows) {
   EXPECT_EQ(s->word, p.word);
   EXPECT_EQ(s->intro_screen, p.intro_screen);
   EXPECT_EQ(s->spread_screen, p.spread_screen);
+  EXPECT_EQ(s->menu.x, p.menu_x);
+  EXPECT_EQ(s->menu.y, p.menu_y);
   EXPECT_EQ(s->scale, p.scale);
   ASSERT_EQ(s->places.size(), p.cards.size());
   for (std::size_t k = 0; k < p.cards.size(); ++k) {

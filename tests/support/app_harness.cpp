@@ -9,23 +9,23 @@
 
 namespace tarot::testing {
 
-struct AppHarness::Parts {
+struct AppHarness::Backend {
   MemoryLog log;
   std::unique_ptr<SdlPlatform> platform;
   std::ostringstream out;
 };
 
-AppHarness::AppHarness(HarnessOptions o) : parts_(std::make_unique<Parts>()) {
+AppHarness::AppHarness(HarnessOptions o) : backend_(std::make_unique<Backend>()) {
   auto date = parse_date(o.date);
   if (!date) throw std::runtime_error("bad date " + o.date);
   std::string error;
-  parts_->platform = SdlPlatform::start(PlatformOptions{true, o.lang, *date, o.seed}, parts_->log, error);
-  if (!parts_->platform) throw std::runtime_error(error);
-  game_ = std::make_unique<Game>(parts_->platform->services());
+  backend_->platform = SdlPlatform::start(PlatformOptions{true, o.lang, *date, o.seed}, backend_->log, error);
+  if (!backend_->platform) throw std::runtime_error(error);
+  game_ = std::make_unique<Game>(backend_->platform->services());
   if (!load_assets(*game_, o.assets, error, app_assets())) throw std::runtime_error(error);
   app_ = install_app(*game_, o.assets);
   game_->start();
-  runner_ = std::make_unique<ScriptRunner>(*game_, [this] { parts_->platform->step(*game_); }, parts_->out);
+  runner_ = std::make_unique<ScriptRunner>(*game_, [this] { backend_->platform->step(*game_); }, backend_->out);
 }
 
 AppHarness::~AppHarness() = default;
@@ -42,7 +42,7 @@ bool AppHarness::run_until_room(std::string_view room, int limit) {
   return game_->screen_name() == room;
 }
 
-const std::vector<std::string>& AppHarness::log() const { return parts_->log.lines; }
+const std::vector<std::string>& AppHarness::log() const { return backend_->log.lines; }
 
 std::vector<nlohmann::json> AppHarness::objects(std::string_view kind) const {
   std::vector<nlohmann::json> out;

@@ -42,8 +42,8 @@ class AppHarness {
   std::vector<nlohmann::json> objects(std::string_view kind) const;
 
  private:
-  struct Parts;
-  std::unique_ptr<Parts> parts_;
+  struct Backend;  // the headless platform, its log and the script's output
+  std::unique_ptr<Backend> backend_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<App> app_;
   std::unique_ptr<ScriptRunner> runner_;

@@ -147,6 +147,35 @@ TEST(Maintenance, RandomWritesKeepOrderIdsAndLookups) {
   }
 }
 
+// Texts whose block outgrows 64 KiB, then updates that change their length and deletes.
+TEST(Maintenance, LongTextsKeepTheirCells) {
+  TableStore store;
+  store.db_table_create("t", "k|string");
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1500; ++i) {
+    texts.push_back(numbered(std::string(static_cast<std::size_t>(100 + i % 300), 'a' + i % 26), i));
+    ASSERT_EQ(store.db_record_insert("t", {texts.back()}), i + 1);
+  }
+  ASSERT_EQ(store.db_record_find_first("t", "k", texts[700]), 701);
+  for (int i = 0; i < 1500; i += 3) {
+    texts[i] = numbered(std::string(i % 2 ? 1000 : 3, 'z'), i);
+    ASSERT_EQ(store.db_record_update("t", i + 1, "k", {texts[i]}), 0);
+  }
+  for (int i = 1; i < 1500; i += 5) ASSERT_EQ(store.db_record_delete("t", i + 1), 0);
+  const std::string path = scratch_path("long.table");
+  ASSERT_TRUE(store.db_table_write("t", path));
+  TableStore back;
+  ASSERT_TRUE(back.db_table_read(path));
+  fs::remove(path);
+  for (const TableStore* s : {&store, &back}) {
+    for (int i = 0; i < 1500; ++i) {
+      const bool live = i % 5 != 1;
+      ASSERT_EQ(s->db_record_get("t", i + 1, "k"), live ? Value(texts[i]) : Value(-1.0)) << i;
+      ASSERT_EQ(s->db_record_find_first("t", "k", texts[i]), live ? i + 1 : -1) << i;
+    }
+  }
+}
+
 TEST(Maintenance, AFileAfterDeletesHoldsTheVisibleRows) {
   TableStore store;
   store.db_table_create("t", "a|string,b|real");

@@ -1,4 +1,5 @@
 #include "cards.h"
+#include "scenes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -358,22 +359,30 @@ void draw_minor(cairo_t* cr, const Frame& f, int key, const CardGlyphs& glyphs) 
   inner_rule(cr, f, suit_color(suit), 0.8);
   const Pen pen{f.small ? 1.5 : 1.0, !f.small};
   if (!f.small) corner_index(cr, f, suit, rank, glyphs, pen);
-  double x, y, w, h;
-  if (f.small) {
-    x = f.ix() + 2.5;
-    y = f.iy() + 3;
-    w = f.iw() - 5;
-    h = f.ih() - 6;
-  } else {
-    x = f.ix() + 21;
-    y = f.iy() + 13;
-    w = f.iw() - 42;
-    h = f.ih() - 26;
-  }
   cairo_save(cr);
   rounded_rect(cr, f.ix(), f.iy(), f.iw(), f.ih(), f.ir());
   cairo_clip(cr);
-  draw_minor_content(cr, suit, rank, x, y, w, h, pen);
+  {
+    // The scene's box fills the panel's width and stays clear of the corner indices.
+    const double s = f.small ? std::min((f.iw() - 4) / 120.0, (f.ih() - 4) / 170.0)
+                             : std::min((f.iw() - 6) / 120.0, (f.ih() - 52) / 170.0);
+    cairo_translate(cr, f.w / 2, f.h / 2);
+    cairo_scale(cr, s, s);
+    const Style st = parchment_style(pen);
+    with_relief(cr, 0, 0.9, 0.18, [&](cairo_t* c) {
+      cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
+      if (rank >= 11) {
+        court_scene(c, st, suit, rank);
+        return;
+      }
+      switch (suit) {
+        case Suit::wands: wands_scene(c, st, rank); break;
+        case Suit::pentacles: pentacles_scene(c, st, rank); break;
+        case Suit::swords: swords_scene(c, st, rank); break;
+        case Suit::cups: cups_scene(c, st, rank); break;
+      }
+    });
+  }
   cairo_restore(cr);
 }
 

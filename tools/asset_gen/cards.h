@@ -29,8 +29,6 @@ enum class Suit { wands = 0, pentacles = 1, swords = 2, cups = 3 };
 void draw_suit_symbol(cairo_t* cr, Suit suit, double h, const Pen& pen);
 // A court emblem (rank 11 page, 12 knight, 13 queen, 14 king), height h, centred.
 void draw_court_emblem(cairo_t* cr, int rank, double h, const Pen& pen);
-// The pips, ace glory or court figure of a minor card inside its content box.
-void draw_minor_content(cairo_t* cr, Suit suit, int rank, double x, double y, double w, double h, const Pen& pen);
 
 Rgb suit_color(Suit suit);
 

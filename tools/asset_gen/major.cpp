@@ -1,1084 +1,832 @@
-// The 22 emblems of the major arcana, each drawn in a 120 x 170 box around the
-// origin (y downwards), gold line work over the night sky of the face.
+// The 22 scenes of the major arcana, each in a 120 x 170 box around the origin
+// (y downwards): gold line work over moonlit silhouettes on the night of the face.
 #include <cmath>
-#include <initializer_list>
-#include <utility>
 
 #include "cards.h"
+#include "figures.h"
 
 namespace art {
 
 namespace {
 
-using Fn = void (*)(cairo_t*, const Pen&);
+using Scene = void (*)(cairo_t*, const Style&);
 
-void poly(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts) {
-  bool first = true;
-  cairo_new_sub_path(cr);
-  for (auto [x, y] : pts) {
-    if (first)
-      cairo_move_to(cr, x, y);
-    else
-      cairo_line_to(cr, x, y);
-    first = false;
-  }
-  cairo_close_path(cr);
-}
 
-void ground(cairo_t* cr, const Pen& p, double y, double x0 = -56, double x1 = 56) {
-  cairo_move_to(cr, x0, y);
-  cairo_curve_to(cr, x0 / 2, y - 3, x1 / 2, y + 3, x1, y);
-  stroke_gold(cr, p, 1.1, y - 2, y + 2);
-}
-
-void small_cup(cairo_t* cr, const Pen& p, double cx, double cy, double h) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  draw_suit_symbol(cr, Suit::cups, h, p);
-  cairo_restore(cr);
-}
-
-// 1 The Fool: the traveller's bundle on its staff, the white rose, the sun and
-// the edge of the cliff.
-void fool(cairo_t* cr, const Pen& p) {
-  sunburst(cr, p, 28, -58, 13, 9, 16);
-  // The edge of the cliff, a step from the open air.
-  cairo_new_sub_path(cr);
-  cairo_move_to(cr, -58, 86);
-  cairo_line_to(cr, -58, 56);
-  cairo_curve_to(cr, -40, 50, -10, 54, 14, 50);
-  cairo_curve_to(cr, 20, 52, 22, 58, 18, 64);
-  cairo_curve_to(cr, 14, 70, 22, 78, 26, 86);
-  cairo_close_path(cr);
-  fill_grad(cr, p, hex(0x4a5a8c), hex(0x1a2246), 50, 86, 1.0);
-  if (p.detail) {
-    cairo_move_to(cr, -40, 64);
-    cairo_line_to(cr, -24, 62);
-    cairo_move_to(cr, -10, 70);
-    cairo_line_to(cr, 4, 68);
-    stroke_ink(cr, p, 0.6, pal::gold, 0.5);
-  }
-  // Staff over the shoulder.
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_move_to(cr, -36, 48);
-  cairo_line_to(cr, 20, -30);
-  stroke_ink(cr, p, 5.0, pal::wood_dark);
-  cairo_move_to(cr, -36, 48);
-  cairo_line_to(cr, 20, -30);
-  stroke_ink(cr, p, 3.0, pal::wood);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  // The bundle tied to its end.
-  cairo_move_to(cr, 19, -30);
-  cairo_curve_to(cr, 10, -22, 12, -4, 24, -2);
-  cairo_curve_to(cr, 38, 0, 44, -14, 36, -24);
-  cairo_curve_to(cr, 32, -28, 26, -30, 21, -30);
-  cairo_close_path(cr);
-  fill_grad(cr, p, pal::rose, pal::crimson, -30, -2, 1.0);
-  if (p.detail) {
-    cairo_move_to(cr, 18, -18);
-    cairo_curve_to(cr, 24, -14, 32, -14, 38, -18);
-    stroke_gold(cr, p, 0.8, -20, -12);
-  }
-  star_path(cr, 21, -31, 4.5, 1.8, 4, 0.4);
-  fill_gold(cr, p, -36, -26, 0.5);
-  // White rose on its stem.
-  cairo_move_to(cr, -26, 40);
-  cairo_curve_to(cr, -30, 22, -22, 10, -24, -4);
-  stroke_ink(cr, p, 1.6, pal::leaf);
-  leaf_path(cr, -27, 22, 12, 4, M_PI * 1.05);
-  leaf_path(cr, -25, 12, 11, 3.6, -0.3);
-  fill_ink(cr, p, pal::leaf, 0.5);
-  rose(cr, p, -24, -12, 10, pal::white, pal::gold_light);
-  if (p.detail) {
-    for (auto [x, y] : {std::pair{-40.0, -62.0}, {-18.0, -74.0}, {-46.0, -34.0}}) {
-      star_path(cr, x, y, 2.6, 0.8, 4);
-      set_rgb(cr, pal::gold_light, 0.9);
-      cairo_fill(cr);
-    }
-  }
-}
-
-// 2 The Magician: the lemniscate, the raised wand and the four suits on his table.
-void magician(cairo_t* cr, const Pen& p) {
-  glow(cr, 0, -62, 30, pal::gold_light, 0.3);
-  lemniscate_path(cr, 0, -62, 24, 9);
-  stroke_gold(cr, p, 3.4, -72, -52);
-  // Wand, white tipped.
-  glow(cr, 0, -30, 18, pal::white, 0.35);
-  rounded_rect(cr, -3.2, -36, 6.4, 62, 3.2);
-  fill_grad(cr, p, pal::white, pal::gold, -36, 26, 0.8);
-  cairo_arc(cr, 0, -38, 5, 0, 2 * M_PI);
-  fill_ink(cr, p, pal::white, 0.8);
-  cairo_arc(cr, 0, 28, 5, 0, 2 * M_PI);
-  fill_ink(cr, p, pal::white, 0.8);
-  rays(cr, p, 0, -38, 8, 13, 8, 0.8, M_PI / 8);
-  // Table.
-  rounded_rect(cr, -56, 50, 112, 7, 2);
-  fill_grad(cr, p, pal::crimson, pal::crimson_dark, 50, 57, 0.9);
-  cairo_move_to(cr, -48, 57);
-  cairo_line_to(cr, -48, 84);
-  cairo_move_to(cr, 48, 57);
-  cairo_line_to(cr, 48, 84);
-  stroke_gold(cr, p, 2.2, 57, 84);
-  // The four suits laid out.
-  const Suit suits[4] = {Suit::cups, Suit::pentacles, Suit::swords, Suit::wands};
-  for (int i = 0; i < 4; ++i) {
-    cairo_save(cr);
-    cairo_translate(cr, -39 + i * 26, 38);
-    draw_suit_symbol(cr, suits[i], 20, p);
-    cairo_restore(cr);
-  }
-}
-
-// 3 The High Priestess: the two pillars, the triple moon and the crescent at her feet.
-void priestess(cairo_t* cr, const Pen& p) {
-  for (int s = -1; s <= 1; s += 2) {
-    const double x = s * 38;
-    rounded_rect(cr, x - 9, -50, 18, 122, 2);
-    if (s < 0)
-      fill_grad(cr, p, hex(0x2a2f45), pal::night_deep, -50, 72, 1.1);
-    else
-      fill_grad(cr, p, pal::white, pal::parch_dark, -50, 72, 1.1);
-    // capitals and bases
-    rounded_rect(cr, x - 13, -58, 26, 9, 2);
-    fill_gold(cr, p, -58, -49);
-    rounded_rect(cr, x - 13, 70, 26, 9, 2);
-    fill_gold(cr, p, 70, 79);
-    if (p.detail) {
-      cairo_arc(cr, x, -54, 2.2, 0, 2 * M_PI);
-      set_rgb(cr, pal::gold_dark);
-      cairo_fill(cr);
-    }
-  }
-  // Veil between the pillars.
-  cairo_move_to(cr, -29, -40);
-  cairo_curve_to(cr, -10, -30, 10, -30, 29, -40);
-  cairo_line_to(cr, 29, 60);
-  cairo_line_to(cr, -29, 60);
-  cairo_close_path(cr);
-  fill_grad(cr, p, pal::sky_dark, pal::night, -40, 60, 0.7);
-  if (p.detail) {
-    for (int i = 0; i < 6; ++i) {
-      const double x = -16 + (i % 3) * 16, y = -14 + (i / 3) * 34;
-      cairo_arc(cr, x, y, 3.2, 0, 2 * M_PI);
-      fill_ink(cr, p, pal::crimson, 0.5);
-    }
-  }
-  // Triple moon above.
-  glow(cr, 0, -70, 22, pal::white, 0.3);
-  cairo_arc(cr, 0, -70, 8, 0, 2 * M_PI);
-  fill_ink(cr, p, pal::white, 0.8);
-  crescent_path(cr, -16, -70, 8, -1, 0.5);
-  fill_silver(cr, p, -78, -62, 0.7);
-  crescent_path(cr, 16, -70, 8, 1, 0.5);
-  fill_silver(cr, p, -78, -62, 0.7);
-  // Crescent at her feet, and the cross on her breast.
-  crescent_path(cr, 0, 52, 14, 1, 0.5);
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_translate(cr, 0, 52);
-  cairo_rotate(cr, -M_PI / 2);
-  crescent_path(cr, 0, 0, 14, 1, 0.5);
-  cairo_restore(cr);
-  fill_silver(cr, p, 38, 66, 0.8);
-  poly(cr, {{-2.5, -10}, {2.5, -10}, {2.5, -2.5}, {10, -2.5}, {10, 2.5}, {2.5, 2.5},
-            {2.5, 10}, {-2.5, 10}, {-2.5, 2.5}, {-10, 2.5}, {-10, -2.5}, {-2.5, -2.5}});
-  fill_ink(cr, p, pal::white, 0.7);
-}
-
-// 4 The Empress: the heart shield with the sign of Venus, her crown of twelve
-// stars and the ripe wheat.
-void empress(cairo_t* cr, const Pen& p) {
-  for (int i = 0; i < 12; ++i) {
-    const double a = M_PI * (1.08 + 0.84 * i / 11.0);
-    const double x = std::cos(a) * 48, y = -28 + std::sin(a) * 46;
-    star_path(cr, x, y, 5, 2, 6);
-  }
-  fill_gold(cr, p, -80, -40, 0.4);
-  // Heart shield.
-  glow(cr, 0, 2, 44, pal::rose, 0.25);
-  heart_path(cr, 0, 4, 66, 62);
-  fill_grad(cr, p, pal::rose, pal::crimson, -28, 36, 1.4);
-  heart_path(cr, 0, 4, 56, 52);
-  stroke_gold(cr, p, 1.0, -24, 30);
-  // Venus.
-  cairo_arc(cr, 0, -4, 9, 0, 2 * M_PI);
-  cairo_move_to(cr, 0, 5);
-  cairo_line_to(cr, 0, 24);
-  cairo_move_to(cr, -7, 16);
-  cairo_line_to(cr, 7, 16);
-  set_rgb(cr, pal::gold_light);
-  cairo_set_line_width(cr, p.lw(3.2));
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+void lemniscate(cairo_t* cr, const Style& st, Pt at, double w) {
+  lemniscate_path(cr, at.x, at.y, w, w * 0.38);
+  set_rgb(cr, pal::gold);
+  cairo_set_line_width(cr, st.lw(2.4));
   cairo_stroke(cr);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  // Wheat.
-  for (int s = -1; s <= 1; s += 2) {
-    cairo_move_to(cr, s * 20, 84);
-    cairo_curve_to(cr, s * 30, 70, s * 42, 60, s * 46, 40);
-    stroke_gold(cr, p, 1.4, 40, 84);
-    for (int k = 0; k < 5; ++k) {
-      const double t = k / 4.0;
-      const double x = s * (26 + 20 * t), y = 70 - 30 * t;
-      leaf_path(cr, x, y, 10, 3, s > 0 ? -1.9 - 0.2 : -1.2 + 0.2 - M_PI);
-      leaf_path(cr, x, y, 10, 3, s > 0 ? -0.4 : -M_PI + 0.4);
-    }
-    fill_gold(cr, p, 36, 76, 0.4);
-  }
 }
 
-// 5 The Emperor: the stone throne with its ram's heads, the orb and the ankh sceptre.
-void emperor(cairo_t* cr, const Pen& p) {
-  // Throne.
-  rounded_rect(cr, -40, -44, 80, 118, 4);
-  fill_grad(cr, p, hex(0x7d7f8c), hex(0x3b3d4a), -44, 74, 1.2);
-  rounded_rect(cr, -32, -36, 64, 102, 3);
-  fill_grad(cr, p, pal::crimson, pal::crimson_dark, -36, 66, 0.9);
-  // Rams' horns at the top corners.
-  for (int s = -1; s <= 1; s += 2) {
-    cairo_new_sub_path(cr);
-    const double cx = s * 40, cy = -48;
-    for (int i = 0; i <= 60; ++i) {
-      const double t = i / 60.0;
-      const double a = (s > 0 ? 1 : -1) * (t * 2.6 * M_PI) + (s > 0 ? M_PI : 0);
-      const double r = 14 * (1 - 0.8 * t);
-      const double x = cx + r * std::cos(a) * (s > 0 ? 1 : 1), y = cy + r * std::sin(a);
-      if (i == 0)
-        cairo_move_to(cr, x, y);
-      else
-        cairo_line_to(cr, x, y);
-    }
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    stroke_gold(cr, p, 4.2, cy - 14, cy + 14);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  }
-  // Ankh sceptre.
-  glow(cr, 0, -18, 24, pal::gold_light, 0.25);
-  cairo_new_sub_path(cr);
+void ankh(cairo_t* cr, const Style& st, Pt top, double h) {
   cairo_save(cr);
-  cairo_translate(cr, 0, -26);
+  cairo_translate(cr, top.x, top.y + h * 0.14);
   cairo_scale(cr, 0.7, 1);
-  cairo_arc(cr, 0, 0, 11, 0, 2 * M_PI);
-  cairo_restore(cr);
-  cairo_move_to(cr, 0, -15);
-  cairo_line_to(cr, 0, 46);
-  cairo_move_to(cr, -15, -12);
-  cairo_line_to(cr, 15, -12);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  stroke_gold(cr, p, 4.4, -37, 46);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  // Orb with its cross.
-  cairo_arc(cr, 0, -64, 9, 0, 2 * M_PI);
-  fill_gold(cr, p, -73, -55);
-  cairo_move_to(cr, -9, -64);
-  cairo_line_to(cr, 9, -64);
-  stroke_ink(cr, p, 0.8, pal::gold_dark);
-  poly(cr, {{-1.6, -82}, {1.6, -82}, {1.6, -78}, {5, -78}, {5, -75}, {1.6, -75}, {1.6, -72},
-            {-1.6, -72}, {-1.6, -75}, {-5, -75}, {-5, -78}, {-1.6, -78}});
-  fill_gold(cr, p, -82, -72, 0.5);
-  // Steps.
-  rounded_rect(cr, -52, 74, 104, 8, 2);
-  fill_grad(cr, p, hex(0x8c8e9b), hex(0x4a4c58), 74, 82, 0.9);
-}
-
-// Crossed keys, one gold and one silver.
-void key_shape(cairo_t* cr, const Pen& p, double angle, bool gold) {
-  cairo_save(cr);
-  cairo_rotate(cr, angle);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, -30, 8, 0, 2 * M_PI);
+  cairo_arc(cr, 0, 0, h * 0.14, 0, 2 * M_PI);
+  cairo_restore(cr);
+  cairo_move_to(cr, top.x, top.y + h * 0.28);
+  cairo_line_to(cr, top.x, top.y + h);
+  cairo_move_to(cr, top.x - h * 0.16, top.y + h * 0.32);
+  cairo_line_to(cr, top.x + h * 0.16, top.y + h * 0.32);
+  set_rgb(cr, pal::gold);
+  cairo_set_line_width(cr, st.lw(2.6));
+  cairo_stroke(cr);
+}
+
+void orb(cairo_t* cr, const Style& st, Pt at, double r) {
+  cairo_arc(cr, at.x, at.y, r, 0, 2 * M_PI);
+  shape(cr, st, pal::gold, 1.0);
+  cairo_move_to(cr, at.x, at.y - r);
+  cairo_line_to(cr, at.x, at.y - r * 1.9);
+  cairo_move_to(cr, at.x - r * 0.45, at.y - r * 1.45);
+  cairo_line_to(cr, at.x + r * 0.45, at.y - r * 1.45);
+  line(cr, st, 1.4);
+}
+
+void sword_up(cairo_t* cr, const Style& st, Pt hilt, double h) {
+  symbol(cr, st, Suit::swords, {hilt.x, hilt.y - h * 0.28}, h);
+}
+
+// 1 The Fool: the traveller at the cliff's edge, rose in hand, bundle on his
+// staff, the little dog at his heels, the sun behind and the snowy peaks.
+void fool(cairo_t* cr, const Style& st) {
+  sun(cr, st, {34, -62}, 13);
+  mountains(cr, st, 52, {{-36, 34}, {-6, 46}, {30, 30}}, true);
   cairo_new_sub_path(cr);
-  cairo_arc_negative(cr, 0, -30, 4, 2 * M_PI, 0);
-  rounded_rect(cr, -2.2, -22, 4.4, 50, 1.5);
-  poly(cr, {{2.2, 14}, {10, 14}, {10, 19}, {6, 19}, {6, 23}, {10, 23}, {10, 28}, {2.2, 28}});
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  if (gold)
-    fill_gold(cr, p, -38, 28, 0.8);
-  else
-    fill_silver(cr, p, -38, 28, 0.8);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  cairo_restore(cr);
-}
-
-// 6 The Hierophant: the triple cross and the crossed keys.
-void hierophant(cairo_t* cr, const Pen& p) {
-  glow(cr, 0, -50, 40, pal::gold_light, 0.25);
-  rounded_rect(cr, -3, -78, 6, 98, 2);
-  for (int i = 0; i < 3; ++i) {
-    const double y = -66 + i * 14;
-    const double w = 16 + i * 8;
-    rounded_rect(cr, -w, y - 2.6, 2 * w, 5.2, 2);
-  }
-  fill_gold(cr, p, -80, 20, 0.9);
-  cairo_save(cr);
-  cairo_translate(cr, 0, 48);
-  key_shape(cr, p, -0.55, true);
-  key_shape(cr, p, 0.55, false);
-  cairo_restore(cr);
-  // Crossed keys sit on a little dais.
-  rounded_rect(cr, -30, 80, 60, 5, 2);
-  fill_gold(cr, p, 80, 85, 0.6);
-}
-
-// 7 The Lovers: two hearts joined under the radiant sun.
-void lovers(cairo_t* cr, const Pen& p) {
-  sunburst(cr, p, 0, -56, 15, 12, 20);
-  // Wings of the messenger above the hearts.
-  for (int s = -1; s <= 1; s += 2) {
-    cairo_save(cr);
-    cairo_scale(cr, s, 1);
-    for (int k = 0; k < 4; ++k) {
-      leaf_path(cr, 8, -16 + k * 5, 40 - k * 7, 5, -0.35 + k * 0.14);
-    }
-    cairo_restore(cr);
-  }
-  fill_grad(cr, p, pal::white, pal::sky, -30, 10, 0.6);
-  heart_path(cr, -13, 28, 42, 40);
-  fill_grad(cr, p, pal::rose, pal::crimson, 8, 48, 1.2);
-  heart_path(cr, 13, 34, 42, 40);
-  fill_grad(cr, p, hex(0xf2a3b3), pal::rose, 14, 54, 1.2);
-  // A gold ring binds them.
-  cairo_arc(cr, 0, 32, 7, 0, 2 * M_PI);
-  stroke_gold(cr, p, 2.2, 25, 39);
-  ground(cr, p, 74);
-}
-
-// 8 The Chariot: the starry canopy, the winged disc and the two wheels.
-void chariot(cairo_t* cr, const Pen& p) {
-  // Canopy.
-  cairo_move_to(cr, -44, -44);
-  cairo_curve_to(cr, -30, -70, 30, -70, 44, -44);
+  cairo_move_to(cr, -66, 92);
+  cairo_line_to(cr, -66, 60);
+  cairo_curve_to(cr, -30, 56, 10, 58, 38, 56);
+  cairo_line_to(cr, 44, 66);
+  cairo_line_to(cr, 38, 92);
   cairo_close_path(cr);
-  fill_grad(cr, p, pal::sky, pal::sky_dark, -64, -44, 1.0);
-  if (p.detail) {
-    for (int i = 0; i < 7; ++i) {
-      star_path(cr, -28 + i * 9.3, -50 - (i % 2) * 5, 2.4, 0.9, 6);
-    }
-    set_rgb(cr, pal::gold_light);
-    cairo_fill(cr);
-  }
-  // Posts.
-  for (int s = -1; s <= 1; s += 2) {
-    rounded_rect(cr, s * 40 - 2.5, -46, 5, 50, 1.5);
-    fill_gold(cr, p, -46, 4, 0.6);
-  }
-  // Body of the chariot.
-  poly(cr, {{-48, 2}, {48, 2}, {42, 44}, {-42, 44}});
-  fill_grad(cr, p, hex(0x8d93a6), hex(0x444a5e), 2, 44, 1.2);
-  // Winged disc on its front.
-  for (int s = -1; s <= 1; s += 2) {
-    cairo_save(cr);
-    cairo_translate(cr, 0, 20);
-    cairo_scale(cr, s, 1);
-    for (int k = 0; k < 3; ++k) leaf_path(cr, 7, -2 + k * 3, 26 - k * 5, 3.5, -0.2 + k * 0.18);
-    cairo_restore(cr);
-  }
-  fill_gold(cr, p, 10, 30, 0.5);
-  cairo_arc(cr, 0, 20, 7, 0, 2 * M_PI);
-  fill_ink(cr, p, pal::crimson, 0.9);
-  // Wheels.
-  for (int s = -1; s <= 1; s += 2) {
-    const double cx = s * 42, cy = 58;
-    cairo_arc(cr, cx, cy, 16, 0, 2 * M_PI);
-    stroke_gold(cr, p, 3.6, cy - 16, cy + 16);
-    rays(cr, p, cx, cy, 3, 14, 8, 1.4);
-    cairo_arc(cr, cx, cy, 3.5, 0, 2 * M_PI);
-    fill_gold(cr, p, cy - 4, cy + 4);
-  }
-  ground(cr, p, 78);
+  shape(cr, st, st.land, 1.2);
+  const Pt top{-30, -48};
+  staff(cr, st, {20, -2}, top, 2.8);
+
+  cairo_arc(cr, top.x - 2, top.y + 6, 9, 0, 2 * M_PI);
+  shape(cr, st, tone(st, dye::red), 1.1);
+  Figure f = person({6, 58}, 104, 1, hex(0x3d6bb0));
+  f.pose = Pose::walk;
+  f.wear = Wear::cap;
+  f.lean = -0.08;
+  f.hand_l = Pt{8, -16};
+  f.hand_r = Pt{30, 2};
+  const Body b = figure(cr, st, f);
+  flower(cr, st, {b.hand_r.x + 3, b.hand_r.y - 6}, 5, dye::white);
+  beast(cr, st, {Kind::dog, {-34, 58}, 26, 1, Gait::rear, dye::white});
 }
 
-// 9 Strength: the lion's head beneath the lemniscate, with a garland of roses.
-void strength(cairo_t* cr, const Pen& p) {
-  glow(cr, 0, -64, 28, pal::gold_light, 0.3);
-  lemniscate_path(cr, 0, -64, 22, 8);
-  stroke_gold(cr, p, 3.2, -72, -56);
-  // Mane.
-  cairo_new_sub_path(cr);
-  const int lobes = 18;
-  for (int i = 0; i <= lobes * 8; ++i) {
-    const double a = 2 * M_PI * i / (lobes * 8);
-    const double r = 46 + 5 * std::cos(a * lobes);
-    const double x = r * std::cos(a), y = 16 + r * std::sin(a) * 1.02;
-    if (i == 0)
-      cairo_move_to(cr, x, y);
-    else
-      cairo_line_to(cr, x, y);
+// 2 The Magician: the wand raised to the sky, the other hand to the earth, the
+// lemniscate over his head, the four suits on his table, roses and lilies below.
+void magician(cairo_t* cr, const Style& st) {
+  lemniscate(cr, st, {0, -74}, 14);
+  Figure f = person({0, 62}, 118, 0, dye::red);
+  f.gown = true;
+  f.hand_r = Pt{20, -62};
+  f.hand_l = Pt{-26, 4};
+  const Body b = figure(cr, st, f);
+  symbol(cr, st, Suit::wands, {b.hand_r.x + 1, b.hand_r.y - 6}, 40, 0.1);
+  cairo_move_to(cr, b.hand_l.x, b.hand_l.y);
+  cairo_line_to(cr, b.hand_l.x - 4, b.hand_l.y + 10);
+  line(cr, st, 2.2);
+  rounded_rect(cr, -54, 30, 108, 8, 2);
+  shape(cr, st, tone(st, pal::wood), 1.2);
+  rounded_rect(cr, -48, 38, 6, 30, 1);
+  shape(cr, st, tone(st, pal::wood), 1.0);
+  rounded_rect(cr, 42, 38, 6, 30, 1);
+  shape(cr, st, tone(st, pal::wood), 1.0);
+  symbol(cr, st, Suit::cups, {-38, 20}, 18);
+  symbol(cr, st, Suit::pentacles, {-14, 23}, 13);
+  symbol(cr, st, Suit::swords, {14, 22}, 22, 1.3);
+  symbol(cr, st, Suit::wands, {38, 22}, 22, 1.4);
+  for (int i = 0; i < 5; ++i) flower(cr, st, {-44.0 + i * 22, 76.0 - (i % 2) * 4}, 5, i % 2 ? dye::white : dye::red);
+}
+
+// 3 The High Priestess: seated between the dark and the light pillar, the veil
+// of pomegranates behind, the scroll on her lap, the moon's crown and the
+// crescent at her feet, her blue robe.
+void priestess(cairo_t* cr, const Style& st) {
+  rounded_rect(cr, -32, -56, 64, 110, 2);
+  shape(cr, st, tone(st, hex(0x2a5a8a)), 1.0);
+  for (int i = 0; i < 6; ++i) {
+    cairo_arc(cr, -20 + (i % 3) * 20, -40 + (i / 3) * 26, 4, 0, 2 * M_PI);
+    shape(cr, st, tone(st, dye::red, 0.9), 0.8);
   }
-  cairo_close_path(cr);
-  fill_grad(cr, p, hex(0xe79a3c), hex(0x9a5518), -34, 66, 1.0);
-  // Face.
+  pillar(cr, st, -42, -56, 66, 14, hex(0x1a1e30));
+  pillar(cr, st, 42, -56, 66, 14, hex(0xe8e4da));
+  // B on the dark pillar, J on the light one, drawn as letters are cut in stone.
+  cairo_move_to(cr, -45, -28);
+  cairo_line_to(cr, -45, -12);
+  cairo_move_to(cr, -45, -28);
+  cairo_curve_to(cr, -38, -28, -38, -20, -45, -20);
+  cairo_curve_to(cr, -37, -20, -37, -12, -45, -12);
+  set_rgb(cr, dye::white);
+  cairo_set_line_width(cr, st.lw(1.6));
+  cairo_stroke(cr);
+  cairo_move_to(cr, 44, -28);
+  cairo_line_to(cr, 44, -16);
+  cairo_curve_to(cr, 44, -11, 38, -11, 38, -16);
+  set_rgb(cr, dye::black);
+  cairo_stroke(cr);
+  Figure f = enthroned({0, 24}, 106, dye::blue, Wear::veil);
+  f.long_hair = true;
+  f.hand_l = Pt{-10, 20};
+  f.hand_r = Pt{12, 18};
+  const Body b = figure(cr, st, f);
+  rounded_rect(cr, -12, 14, 24, 10, 4);
+  shape(cr, st, dye::white, 1.0);
+  cairo_arc(cr, b.head.x, b.head.y - b.head_r * 1.6, 4.5, 0, 2 * M_PI);
+  shape(cr, st, pal::silver_light, 0.8);
+  moon(cr, st, {b.head.x - 9, b.head.y - b.head_r * 1.6}, 4.5, -1);
+  moon(cr, st, {b.head.x + 9, b.head.y - b.head_r * 1.6}, 4.5, 1);
   cairo_save(cr);
-  cairo_translate(cr, 0, 20);
-  cairo_scale(cr, 1, 1.1);
-  cairo_arc(cr, 0, 0, 29, 0, 2 * M_PI);
+  cairo_translate(cr, 0, 56);
+  cairo_rotate(cr, -M_PI / 2);
+  crescent_path(cr, 0, 0, 12, 1, 0.5);
   cairo_restore(cr);
-  fill_grad(cr, p, pal::gold_light, pal::gold, -12, 52, 1.0);
-  // Ears.
-  for (int s = -1; s <= 1; s += 2) {
-    cairo_arc(cr, s * 22, -6, 7, 0, 2 * M_PI);
-    fill_grad(cr, p, pal::gold, pal::gold_deep, -13, 1, 0.8);
-  }
-  // Eyes, muzzle, nose.
-  for (int s = -1; s <= 1; s += 2) {
-    cairo_save(cr);
-    cairo_translate(cr, s * 10, 12);
-    cairo_scale(cr, 1.5, 1);
-    cairo_arc(cr, 0, 0, 2.6, 0, 2 * M_PI);
-    cairo_restore(cr);
-    set_rgb(cr, pal::ink);
-    cairo_fill(cr);
-    cairo_move_to(cr, s * 16, 6);
-    cairo_line_to(cr, s * 5, 6.5);
-    stroke_ink(cr, p, 1.2, pal::gold_dark);
-  }
-  cairo_move_to(cr, 0, 7);
-  cairo_line_to(cr, 0, 24);
-  stroke_ink(cr, p, 1.0, pal::gold_dark);
-  poly(cr, {{-7, 23}, {7, 23}, {0, 31}});
-  fill_ink(cr, p, hex(0x7a4020), 0.6);
-  cairo_move_to(cr, 0, 31);
-  cairo_curve_to(cr, -3, 37, -9, 37, -12, 33);
-  cairo_move_to(cr, 0, 31);
-  cairo_curve_to(cr, 3, 37, 9, 37, 12, 33);
-  stroke_ink(cr, p, 1.2, pal::gold_dark);
-  // Garland of roses under the chin.
+  shape(cr, st, pal::silver_light, 1.0);
+}
+
+// 4 The Empress: at ease on her cushions in the ripe wheat, the crown of twelve
+// stars, the heart shield with the sign of Venus, the forest and the waterfall.
+void empress(cairo_t* cr, const Style& st) {
+  tree(cr, st, -44, 30, 70, dye::green);
+  tree(cr, st, 46, 26, 64, dye::green);
+  rounded_rect(cr, 22, -40, 8, 70, 3);
+  shape(cr, st, st.water, 0.9);
+  land(cr, st, 40, 2);
+  rounded_rect(cr, -30, 14, 60, 26, 10);
+  shape(cr, st, tone(st, dye::red, 0.8), 1.1);
+  Figure f = enthroned({4, 18}, 100, dye::white, Wear::bare);
+  f.long_hair = true;
+  f.hand_l = Pt{-12, 8};
+  f.hand_r = Pt{30, -20};
+  const Body b = figure(cr, st, f);
   for (int i = 0; i < 5; ++i) {
-    const double x = -32 + i * 16, y = 66 + std::fabs(i - 2.0) * -4;
-    rose(cr, p, x, y, 6.5, pal::rose, pal::gold_light);
+    cairo_arc(cr, b.lap.x - 10 + (i % 3) * 10, b.lap.y + 6 + (i / 3) * 10 - (i % 2) * 3, 2.6, 0, 2 * M_PI);
+    shape(cr, st, tone(st, dye::red, 0.9), 0.6);
+  }
+  for (int i = 0; i < 12; ++i) {
+    const double a = M_PI * (1.0 + i / 11.0);
+    const double x = b.head.x + std::cos(a) * 15, y = b.head.y - 2 + std::sin(a) * 15;
+    star_path(cr, x, y, 3.2, 1.3, 6);
+  }
+  shape(cr, st, pal::gold_light, 0.5);
+  staff(cr, st, {b.hand_r.x, b.hand_r.y - 10}, {b.hand_r.x, b.hand_r.y + 20}, 2.4);
+  cairo_arc(cr, b.hand_r.x, b.hand_r.y - 12, 3.5, 0, 2 * M_PI);
+  shape(cr, st, pal::gold, 0.8);
+  heart_path(cr, -36, 34, 26, 26);
+  shape(cr, st, tone(st, dye::red, 0.9), 1.2);
+  cairo_arc(cr, -36, 30, 4.5, 0, 2 * M_PI);
+  cairo_move_to(cr, -36, 34.5);
+  cairo_line_to(cr, -36, 43);
+  cairo_move_to(cr, -40, 39);
+  cairo_line_to(cr, -32, 39);
+  set_rgb(cr, pal::gold_light);
+  cairo_set_line_width(cr, st.lw(1.8));
+  cairo_stroke(cr);
+  for (int i = 0; i < 9; ++i) {
+    const double x = -52 + i * 13;
+    staff(cr, st, {x, 84}, {x + 2, 56}, 1.2);
+    leaf_path(cr, x + 2, 52, 11, 3.2, -M_PI / 2);
+    shape(cr, st, dye::yellow, 0.7);
   }
 }
 
-// 10 The Hermit: the lantern with its six-pointed star, on the staff, above the peaks.
-void hermit(cairo_t* cr, const Pen& p) {
-  // Peaks.
-  poly(cr, {{-58, 84}, {-30, 46}, {-14, 62}, {10, 34}, {38, 70}, {46, 60}, {58, 74}, {58, 84}});
-  fill_grad(cr, p, pal::silver, pal::sky_dark, 34, 84, 0.9);
-  poly(cr, {{-30, 46}, {-24, 54}, {-34, 52}});
-  poly(cr, {{10, 34}, {18, 44}, {2, 43}});
-  set_rgb(cr, pal::white, 0.9);
-  cairo_fill(cr);
-  // Staff.
-  cairo_move_to(cr, 24, 80);
-  cairo_line_to(cr, 14, -70);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  stroke_ink(cr, p, 4.6, pal::wood_dark);
-  cairo_move_to(cr, 24, 80);
-  cairo_line_to(cr, 14, -70);
-  stroke_ink(cr, p, 2.6, pal::wood);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  // Lantern hanging from a hand-high hook.
-  const double lx = -14, ly = -16;
-  cairo_move_to(cr, 15, -48);
-  cairo_curve_to(cr, 4, -52, lx, -50, lx, -42);
-  stroke_gold(cr, p, 1.4, -52, -42);
-  glow(cr, lx, ly, 46, pal::gold_light, 0.55);
-  poly(cr, {{lx - 13, ly - 16}, {lx + 13, ly - 16}, {lx + 16, ly + 18}, {lx - 16, ly + 18}});
-  set_rgb(cr, pal::gold_light, 0.55);
-  cairo_fill_preserve(cr);
-  stroke_gold(cr, p, 2.0, ly - 16, ly + 18);
-  cairo_move_to(cr, lx, ly - 16);
-  cairo_line_to(cr, lx, ly + 18);
-  stroke_gold(cr, p, 0.9, ly - 16, ly + 18);
-  poly(cr, {{lx - 15, ly - 16}, {lx, ly - 28}, {lx + 15, ly - 16}});
-  fill_gold(cr, p, ly - 28, ly - 16);
-  cairo_arc(cr, lx, ly - 31, 3.2, 0, 2 * M_PI);
-  stroke_gold(cr, p, 1.4, ly - 34, ly - 28);
-  rounded_rect(cr, lx - 18, ly + 17, 36, 5, 2);
-  fill_gold(cr, p, ly + 17, ly + 22);
-  // Six-pointed star inside.
-  star_path(cr, lx, ly + 1, 9, 5.2, 6);
-  fill_ink(cr, p, pal::white, 0.7);
-  glow(cr, lx, ly + 1, 10, pal::white, 0.7);
+// 5 The Emperor: on the stone throne carved with rams' heads, the ankh sceptre
+// and the orb, armour under the red robe, bare mountains and a thin river.
+void emperor(cairo_t* cr, const Style& st) {
+  mountains(cr, st, 40, {{-46, 50}, {44, 58}}, false);
+  land(cr, st, 62, 0);
+  throne(cr, st, {0, 20}, 110, dye::grey, 1.1);
+  for (int s = -1; s <= 1; s += 2) {
+    cairo_arc(cr, s * 26, -50, 7, 0, 2 * M_PI);
+    shape(cr, st, dye::grey, 1.0);
+    cairo_arc(cr, s * 26, -50, 3.5, M_PI * 0.2, M_PI * 1.7);
+    line(cr, st, 1.1);
+  }
+  Figure f = person({0, 20}, 104, 0, dye::red);
+  f.pose = Pose::sit;
+  f.wear = Wear::crown;
+  f.beard = true;
+  f.hand_r = Pt{26, -8};
+  f.hand_l = Pt{-24, 0};
+  const Body b = figure(cr, st, f);
+  ankh(cr, st, {b.hand_r.x, b.hand_r.y - 18}, 42);
+  orb(cr, st, {b.hand_l.x, b.hand_l.y - 6}, 6);
+  cairo_move_to(cr, -66, 80);
+  cairo_curve_to(cr, -30, 74, 20, 84, 66, 76);
+  set_rgb(cr, st.water);
+  cairo_set_line_width(cr, st.lw(2.4));
+  cairo_stroke(cr);
 }
 
-// 11 The Wheel of Fortune: the eight-spoked wheel with its ring of marks.
-void wheel(cairo_t* cr, const Pen& p) {
-  const double cy = 2;
-  glow(cr, 0, cy, 70, pal::gold_light, 0.2);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, cy, 52, 0, 2 * M_PI);
-  cairo_new_sub_path(cr);
-  cairo_arc_negative(cr, 0, cy, 38, 2 * M_PI, 0);
-  fill_grad(cr, p, pal::sky, pal::sky_dark, cy - 52, cy + 52, 1.0);
-  cairo_arc(cr, 0, cy, 52, 0, 2 * M_PI);
-  stroke_gold(cr, p, 3.0, cy - 52, cy + 52);
-  cairo_arc(cr, 0, cy, 38, 0, 2 * M_PI);
-  stroke_gold(cr, p, 2.0, cy - 38, cy + 38);
-  // Marks on the ring: alternating stars and dots.
+// 6 The Hierophant: between grey pillars, the triple crown, a hand raised in
+// blessing, the staff of three crossbars, the crossed keys and two kneeling monks.
+void hierophant(cairo_t* cr, const Style& st) {
+  pillar(cr, st, -46, -56, 50, 12, dye::grey);
+  pillar(cr, st, 46, -56, 50, 12, dye::grey);
+  throne(cr, st, {0, 12}, 100, dye::grey, 0.9);
+  Figure f = enthroned({0, 12}, 100, dye::red, Wear::mitre);
+  f.hand_r = Pt{20, -34};
+  f.hand_l = Pt{-22, -6};
+  const Body b = figure(cr, st, f);
+  staff(cr, st, {b.hand_l.x, b.hand_l.y - 50}, {b.hand_l.x, b.hand_l.y + 36}, 2.4);
+  for (int i = 0; i < 3; ++i) {
+    const double y = b.hand_l.y - 46 + i * 7, w = 5 + i * 2.5;
+    cairo_move_to(cr, b.hand_l.x - w, y);
+    cairo_line_to(cr, b.hand_l.x + w, y);
+  }
+  line(cr, st, 2.6);
+  for (int s = -1; s <= 1; s += 2) {
+    cairo_save(cr);
+    cairo_translate(cr, 0, 52);
+    cairo_rotate(cr, s * 0.6);
+    cairo_arc(cr, 0, -12, 3.5, 0, 2 * M_PI);
+    shape(cr, st, s < 0 ? pal::gold : pal::silver, 0.8);
+    rounded_rect(cr, -1.2, -9, 2.4, 20, 1);
+    shape(cr, st, s < 0 ? pal::gold : pal::silver, 0.6);
+    cairo_restore(cr);
+  }
+  for (int s = -1; s <= 1; s += 2) {
+    Figure m = person({s * 36.0, 82}, 60, -s, s < 0 ? dye::red : dye::white);
+    m.pose = Pose::kneel;
+    m.gown = true;
+    m.hand_l = Pt{s * 26.0, 50};
+    m.hand_r = Pt{s * 24.0, 52};
+    figure(cr, st, m);
+  }
+}
+
+// 7 The Lovers: the angel in the cloud under the blazing sun, the man and the
+// woman, the tree of knowledge with its serpent, the tree of flames, the mountain.
+void lovers(cairo_t* cr, const Style& st) {
+  sun(cr, st, {0, -70}, 11);
+  mountains(cr, st, 62, {{0, 44}}, false);
+  land(cr, st, 66, 0);
+  tree(cr, st, 42, 66, 66, dye::green);
+  serpent(cr, st, {{48, 40}, {38, 30}, {48, 22}, {38, 14}}, 3, dye::green);
+  for (int i = 0; i < 3; i++) flame(cr, st, {-38.0 + (i - 1) * 9, 14.0 - (i % 2) * 6}, 12);
+  staff(cr, st, {-40, 66}, {-40, 16}, 3.5);
+  Figure a = person({0, -6}, 64, 0, dye::violet);
+  a.wings = true;
+  a.wing_color = dye::red;
+  a.gown = true;
+  a.hand_l = Pt{-16, -40};
+  a.hand_r = Pt{16, -40};
+  figure(cr, st, a);
+  cloud(cr, st, {0, -14}, 70, 22);
+  Figure w = person({22, 76}, 84, -1, {0.5, 0.5, 0.5});
+  w.bare_skin = true;
+  w.long_hair = true;
+  w.hand_l = Pt{4, -6};
+  figure(cr, st, w);
+  Figure m = w;
+  m.at = {-22, 76};
+  m.facing = 1;
+  m.hand_l.reset();
+  m.long_hair = false;
+  m.hand_r = Pt{-6, -10};
+  figure(cr, st, m);
+}
+
+// 8 The Chariot: the crowned charioteer under his canopy of stars, the walled
+// city behind, the black and the white sphinx resting before him.
+void chariot(cairo_t* cr, const Style& st) {
+  castle(cr, st, -36, 4, 1.0);
+  castle(cr, st, 38, 6, 0.8);
+  cairo_move_to(cr, -40, -54);
+  cairo_curve_to(cr, -20, -72, 20, -72, 40, -54);
+  cairo_close_path(cr);
+  shape(cr, st, tone(st, dye::blue), 1.1);
+  stars(cr, st, {{-20, -60}, {0, -64}, {20, -60}}, 3.5);
+  staff(cr, st, {-36, -54}, {-36, 16}, 2.6);
+  staff(cr, st, {36, -54}, {36, 16}, 2.6);
+  Figure f = person({0, 44}, 96, 0, dye::grey);
+  f.wear = Wear::crown;
+  f.hand_r = Pt{22, -10};
+  f.hand_l = Pt{-20, -2};
+  const Body b = figure(cr, st, f);
+  staff(cr, st, {b.hand_r.x, b.hand_r.y - 22}, {b.hand_r.x, b.hand_r.y + 12}, 2.2);
+  for (int s = -1; s <= 1; s += 2) moon(cr, st, {s * 12.0, -20}, 4, s);
+  // The square on his breastplate.
+  rounded_rect(cr, b.chest.x - 4, b.chest.y - 2, 8, 8, 0.5);
+  shape(cr, st, pal::gold_light, 0.8);
+  rounded_rect(cr, -40, 8, 80, 34, 3);
+  shape(cr, st, tone(st, dye::grey), 1.3);
+  for (int s = -1; s <= 1; s += 2) {
+    leaf_path(cr, s * 4, 22, 18, 4, s > 0 ? -0.2 : M_PI + 0.2);
+    shape(cr, st, pal::gold, 0.7);
+  }
+  cairo_arc(cr, 0, 22, 4, 0, 2 * M_PI);
+  shape(cr, st, dye::red, 0.8);
+  for (int s = -1; s <= 1; s += 2) {
+    cairo_arc(cr, s * 40, 44, 11, 0, 2 * M_PI);
+    shape(cr, st, tone(st, dye::grey), 1.4);
+    cairo_arc(cr, s * 40, 44, 3, 0, 2 * M_PI);
+    shape(cr, st, pal::gold, 0.8);
+  }
+  beast(cr, st, {Kind::sphinx, {-26, 80}, 44, -1, Gait::lie, dye::black});
+  beast(cr, st, {Kind::sphinx, {26, 80}, 44, 1, Gait::lie, dye::white});
+}
+
+// 9 Strength: the woman in white, crowned with flowers, closing the red lion's
+// jaws with gentle hands, the lemniscate above her, the garland of roses.
+void strength(cairo_t* cr, const Style& st) {
+  mountains(cr, st, 54, {{30, 30}}, false);
+  land(cr, st, 62, 0);
+  lemniscate(cr, st, {-30, -72}, 12);
+  Figure f = person({-32, 76}, 112, 1, dye::white);
+  f.gown = true;
+  f.wear = Wear::wreath;
+  f.long_hair = true;
+  f.lean = 0.22;
+  f.hand_l = Pt{-2, 8};
+  f.hand_r = Pt{0, 24};
+  const Body b = figure(cr, st, f);
+  beast(cr, st, {Kind::lion, {28, 78}, 62, -1, Gait::stand, hex(0xc8502e)});
+  for (Pt h : {b.hand_l, b.hand_r}) {
+    cairo_arc(cr, h.x, h.y, 3.8, 0, 2 * M_PI);
+    shape(cr, st, st.skin, 1.0);
+  }
+  for (int i = 0; i < 5; ++i) flower(cr, st, {b.chest.x + 6 + i * 7.0, b.chest.y + 14 + i * 3.0}, 3.4, dye::red);
+}
+
+// 10 The Hermit: alone on the snowy peak in his grey cloak, the lantern with
+// its six-pointed star held out, the tall staff.
+void hermit(cairo_t* cr, const Style& st) {
+  mountains(cr, st, 70, {{-40, 40}, {46, 52}}, true);
+  polygon(cr, {{-66, 92}, {-66, 70}, {-20, 56}, {10, 50}, {40, 60}, {66, 72}, {66, 92}});
+  shape(cr, st, hex(0xe6e9f2), 1.2);
+  Figure f = person({10, 54}, 118, -1, dye::grey);
+  f.gown = true;
+  f.cloak = true;
+  f.wear = Wear::hood;
+  f.beard = true;
+  f.lean = 0.1;
+  f.hand_l = Pt{-26, -12};
+  f.hand_r = Pt{22, -2};
+  const Body b = figure(cr, st, f);
+  lantern(cr, st, b.hand_l, 18);
+  staff(cr, st, {b.hand_r.x + 2, b.hand_r.y - 40}, {b.hand_r.x + 6, 56}, 3.2);
+}
+
+// 11 The Wheel of Fortune: the wheel among the clouds with its signs, the
+// sphinx with her sword on top, the serpent going down, the jackal-headed one
+// rising, and the four living creatures in the corners.
+void wheel(cairo_t* cr, const Style& st) {
+  cloud(cr, st, {-20, 50}, 60, 22, 0.8);
+  cloud(cr, st, {24, -40}, 60, 22, 0.8);
+  const Pt c{0, 6};
+  cairo_arc(cr, c.x, c.y, 40, 0, 2 * M_PI);
+  shape(cr, st, tone(st, hex(0xd98a3a)), 1.6);
+  cairo_arc(cr, c.x, c.y, 30, 0, 2 * M_PI);
+  shape(cr, st, tone(st, dye::blue), 1.2);
   for (int i = 0; i < 8; ++i) {
-    const double a = -M_PI / 2 + M_PI / 8 + i * M_PI / 4;
-    const double x = std::cos(a) * 45, y = cy + std::sin(a) * 45;
-    if (i % 2 == 0)
-      star_path(cr, x, y, 5, 2, 4, a);
-    else
-      cairo_arc(cr, x, y, 3, 0, 2 * M_PI);
-    cairo_new_sub_path(cr);
+    const double a = i * M_PI / 4;
+    cairo_move_to(cr, c.x + std::cos(a) * 8, c.y + std::sin(a) * 8);
+    cairo_line_to(cr, c.x + std::cos(a) * 30, c.y + std::sin(a) * 30);
+    const double m = a + M_PI / 8;
+    cairo_move_to(cr, c.x + std::cos(m) * 32, c.y + std::sin(m) * 32);
+    cairo_line_to(cr, c.x + std::cos(m) * 38, c.y + std::sin(m) * 38);
   }
-  set_gold(cr, cy - 50, cy + 50);
-  cairo_fill(cr);
-  // Spokes and hub.
-  rays(cr, p, 0, cy, 10, 38, 8, 2.4, -M_PI / 2);
-  cairo_arc(cr, 0, cy, 24, 0, 2 * M_PI);
-  stroke_gold(cr, p, 1.2, cy - 24, cy + 24);
-  cairo_arc(cr, 0, cy, 10, 0, 2 * M_PI);
-  fill_gold(cr, p, cy - 10, cy + 10, 1.0);
-  cairo_arc(cr, 0, cy, 3.5, 0, 2 * M_PI);
-  fill_ink(cr, p, pal::crimson, 0.5);
-  // Clouds in the corners.
-  if (p.detail) {
-    for (int i = 0; i < 4; ++i) {
-      const double x = (i % 2 == 0) ? -44 : 44, y = (i < 2) ? -70 : 72;
-      cloud_path(cr, x, y, 26, 12);
-      fill_ink(cr, p, pal::white, 0.5, 0.85);
-    }
+  line(cr, st, 1.6);
+  cairo_arc(cr, c.x, c.y, 8, 0, 2 * M_PI);
+  shape(cr, st, pal::gold, 1.0);
+  beast(cr, st, {Kind::sphinx, {0, -32}, 34, 1, Gait::lie, dye::blue});
+  symbol(cr, st, Suit::swords, {-8, -52}, 22);
+  serpent(cr, st, {{-42, -22}, {-50, -4}, {-42, 14}, {-50, 34}}, 3.2, dye::yellow);
+  Figure j = person({44, 54}, 50, -1, dye::red);
+  j.angle = -0.4;
+  j.hand_l = Pt{30, 24};
+  const Body jb = figure(cr, st, j);
+  // The jackal's head: a long muzzle and tall ears over the rising figure's face.
+  const double r = jb.head_r;
+  polygon(cr, {{jb.head.x + r * 0.6, jb.head.y - r * 0.2}, {jb.head.x - r * 1.9, jb.head.y + r * 0.5},
+               {jb.head.x + r * 0.2, jb.head.y + r * 0.8}});
+  shape(cr, st, tone(st, dye::black, 0.8), 0.8);
+  for (int e = 0; e < 2; ++e) {
+    const double x = jb.head.x + r * (0.1 + e * 0.6);
+    polygon(cr, {{x - r * 0.35, jb.head.y - r * 0.6}, {x + r * 0.1, jb.head.y - r * 2.0}, {x + r * 0.4, jb.head.y - r * 0.5}});
+    shape(cr, st, tone(st, dye::black, 0.8), 0.8);
   }
+  creature(cr, st, 0, {-46, -70}, 12);
+  creature(cr, st, 1, {46, -70}, 12);
+  creature(cr, st, 3, {-46, 72}, 12);
+  creature(cr, st, 2, {46, 72}, 12);
 }
 
-// 12 Justice: the upright sword and the balanced scales.
-void justice(cairo_t* cr, const Pen& p) {
-  // Sword.
-  glow(cr, 0, -30, 40, pal::white, 0.18);
-  poly(cr, {{0, -82}, {4.5, -72}, {4.5, 30}, {-4.5, 30}, {-4.5, -72}});
-  fill_silver(cr, p, -82, 30, 0.8);
-  cairo_move_to(cr, 0, -72);
-  cairo_line_to(cr, 0, 28);
-  stroke_ink(cr, p, 0.7, pal::silver_dark);
-  rounded_rect(cr, -20, 30, 40, 5, 2.5);
-  fill_gold(cr, p, 30, 35);
-  rounded_rect(cr, -3, 35, 6, 22, 2);
-  fill_ink(cr, p, pal::crimson, 0.8);
-  cairo_arc(cr, 0, 61, 5, 0, 2 * M_PI);
-  fill_gold(cr, p, 56, 66);
-  // Beam of the scales across the blade.
-  rounded_rect(cr, -48, -50, 96, 4.4, 2.2);
-  fill_gold(cr, p, -50, -45);
-  cairo_arc(cr, 0, -48, 5, 0, 2 * M_PI);
-  fill_gold(cr, p, -53, -43);
+// 12 Justice: crowned on her stone throne between the pillars and the purple
+// veil, the upright sword and the scales, the red robe, the white foot.
+void justice(cairo_t* cr, const Style& st) {
+  pillar(cr, st, -46, -56, 56, 12, dye::grey);
+  pillar(cr, st, 46, -56, 56, 12, dye::grey);
+  rounded_rect(cr, -38, -56, 76, 108, 2);
+  shape(cr, st, tone(st, dye::violet), 1.0);
+  throne(cr, st, {0, 16}, 100, dye::grey);
+  Figure f = enthroned({0, 16}, 102, dye::red, Wear::crown);
+  f.long_hair = true;
+  f.hand_r = Pt{24, -10};
+  f.hand_l = Pt{-22, -4};
+  const Body b = figure(cr, st, f);
+  sword_up(cr, st, b.hand_r, 58);
+  scales(cr, st, {b.hand_l.x, b.hand_l.y + 4}, 22);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 8, 44, 4, M_PI, 2 * M_PI);
+  cairo_close_path(cr);
+  shape(cr, st, dye::white, 0.8);
+  land(cr, st, 70, 0, tone(st, dye::grey, 0.5));
+}
+
+// 13 The Hanged Man: hung by one foot from the living tau cross, the free leg
+// crossed behind in a four, the arms folded behind his back, the halo.
+void hanged(cairo_t* cr, const Style& st) {
+  land(cr, st, 76, 0);
+  staff(cr, st, {-34, 78}, {-34, -62}, 8);
+  staff(cr, st, {34, 78}, {34, -62}, 8);
+  staff(cr, st, {-40, -62}, {40, -62}, 8);
+  for (int i = 0; i < 6; ++i) {
+    leaf_path(cr, -30 + i * 12, -66, 8, 3, -M_PI / 2 + (i % 2 ? 0.6 : -0.6));
+    shape(cr, st, tone(st, dye::green, 0.9), 0.6);
+  }
+  cairo_move_to(cr, 0, -58);
+  cairo_line_to(cr, 0, -50);
+  line(cr, st, 1.6);
+  Figure f = person({0, -50}, 112, 0, dye::blue);
+  f.angle = M_PI;
+  f.wear = Wear::halo;
+  // Turned upside down, the figure's left is the card's right.
+  f.hand_l = Pt{9, 0};
+  f.hand_r = Pt{-9, 0};
+  f.cross_leg = true;
+  const Body b = figure(cr, st, f);
+  glow(cr, b.head.x, b.head.y, 18, pal::gold_light, 0.5);
+}
+
+// 14 Death: the skeleton in black armour on the white horse, the black banner
+// with the white rose, the people before him, the sun rising between two towers
+// beyond the river.
+void death(cairo_t* cr, const Style& st) {
+  tower(cr, st, -48, -4, 30, 12, st.stone);
+  tower(cr, st, -18, -4, 30, 12, st.stone);
+  sun(cr, st, {-33, 18}, 9);
+  land(cr, st, 30, 0, st.far);
+  cairo_move_to(cr, -66, 40);
+  cairo_curve_to(cr, -30, 36, 10, 44, 66, 38);
+  set_rgb(cr, st.water);
+  cairo_set_line_width(cr, st.lw(4));
+  cairo_stroke(cr);
+  land(cr, st, 56, -2);
+  const Pt seat = beast(cr, st, {Kind::horse, {16, 74}, 64, -1, Gait::walk, dye::white});
+  Figure r = person(seat, 70, -1, dye::black);
+  r.pose = Pose::ride;
+  r.wear = Wear::helmet;
+  r.hand_r = Pt{seat.x + 18, seat.y - 34};
+  r.hand_l = Pt{seat.x - 16, seat.y - 2};
+  const Body b = figure(cr, st, r);
   for (int s = -1; s <= 1; s += 2) {
-    const double x = s * 44;
-    cairo_move_to(cr, x, -46);
-    cairo_line_to(cr, x - 13, -6);
-    cairo_move_to(cr, x, -46);
-    cairo_line_to(cr, x + 13, -6);
-    stroke_gold(cr, p, 0.9, -46, -6);
-    cairo_move_to(cr, x - 16, -6);
-    cairo_curve_to(cr, x - 12, 6, x + 12, 6, x + 16, -6);
-    cairo_close_path(cr);
-    fill_gold(cr, p, -6, 4, 0.9);
+    cairo_arc(cr, b.head.x + s * 1.8, b.head.y + 0.5, 1.4, 0, 2 * M_PI);
+    set_rgb(cr, dye::black);
+    cairo_fill(cr);
   }
-  // Steps.
-  rounded_rect(cr, -30, 74, 60, 6, 2);
-  fill_gold(cr, p, 74, 80, 0.6);
+  banner(cr, st, {b.hand_r.x, b.hand_r.y - 30}, 70, 26, dye::black, 1);
+  flower(cr, st, {b.hand_r.x + 12, b.hand_r.y - 20}, 5, dye::white);
+  Figure k = person({-44, 84}, 60, 0, hex(0xc9a24a));
+  k.angle = -M_PI / 2;
+  k.wear = Wear::crown;
+  figure(cr, st, k);
+  Figure bishop = person({-22, 80}, 56, 1, dye::white);
+  bishop.pose = Pose::kneel;
+  bishop.wear = Wear::mitre;
+  bishop.gown = true;
+  figure(cr, st, bishop);
+  Figure m = person({-50, 78}, 48, 1, hex(0xe8b0c0));
+  m.pose = Pose::kneel;
+  m.gown = true;
+  m.wear = Wear::wreath;
+  figure(cr, st, m);
+  Figure child = person({-6, 84}, 34, 1, dye::yellow);
+  child.hand_r = Pt{2, 64};
+  figure(cr, st, child);
 }
 
-// 13 The Hanged Man: hanging by one foot from the living tau cross, his head haloed.
-void hanged(cairo_t* cr, const Pen& p) {
-  // Tau cross of living wood.
-  rounded_rect(cr, -46, -78, 92, 9, 3);
-  rounded_rect(cr, -41, -70, 7, 150, 2);
-  rounded_rect(cr, 34, -70, 7, 150, 2);
-  fill_grad(cr, p, pal::wood, pal::wood_dark, -78, 80, 0.9);
-  leaf_path(cr, -38, -50, 12, 3.6, M_PI * 0.85);
-  leaf_path(cr, 38, -30, 12, 3.6, -0.2);
-  leaf_path(cr, -46, -78, 11, 3.4, M_PI * 1.1);
-  leaf_path(cr, 46, -78, 11, 3.4, -0.1);
-  fill_ink(cr, p, pal::leaf, 0.5);
-  cairo_move_to(cr, 0, -69);
-  cairo_line_to(cr, 0, -58);
-  stroke_gold(cr, p, 1.6, -69, -58);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  // The free leg bent behind the straight one, making a 4.
-  cairo_move_to(cr, 0, -20);
-  cairo_line_to(cr, 15, -34);
-  cairo_line_to(cr, 3, -48);
-  stroke_ink(cr, p, 5.5, pal::crimson_dark);
-  cairo_move_to(cr, 0, -56);
-  cairo_line_to(cr, 0, -18);
-  stroke_ink(cr, p, 6.5, pal::crimson);
-  // Arms folded behind the back.
-  cairo_move_to(cr, -9, 16);
-  cairo_line_to(cr, -17, 4);
-  cairo_line_to(cr, -6, -8);
-  cairo_move_to(cr, 9, 16);
-  cairo_line_to(cr, 17, 4);
-  cairo_line_to(cr, 6, -8);
-  stroke_ink(cr, p, 4, hex(0xc9d6ea));
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  // Tunic, upside down: narrow at the hips, wide at the shoulders.
-  cairo_move_to(cr, -8, -22);
-  cairo_line_to(cr, 8, -22);
-  cairo_line_to(cr, 12, 20);
-  cairo_line_to(cr, -12, 20);
-  cairo_close_path(cr);
-  fill_grad(cr, p, pal::sky_dark, pal::sky, -22, 20, 0.9);
-  rounded_rect(cr, -9.5, -12, 19, 3.6, 1.5);
-  fill_gold(cr, p, -12, -8, 0.4);
-  // Haloed head at the bottom.
-  glow(cr, 0, 32, 30, pal::gold_light, 0.65);
-  rays(cr, p, 0, 32, 17, 24, 12, 1.0);
-  cairo_arc(cr, 0, 32, 14, 0, 2 * M_PI);
-  stroke_gold(cr, p, 2.0, 18, 46);
-  cairo_arc(cr, 0, 30, 8, 0, 2 * M_PI);
-  fill_ink(cr, p, pal::parch_light, 0.8);
-  cairo_arc(cr, 0, 34, 8.5, 0.15 * M_PI, 0.85 * M_PI);
-  cairo_close_path(cr);
-  fill_ink(cr, p, pal::gold, 0.4);
-}
-
-// 14 Death: the scythe over the white rose, and the sun rising between two towers.
-void death(cairo_t* cr, const Pen& p) {
-  // Rising sun between the towers.
-  cairo_save(cr);
-  cairo_rectangle(cr, -60, 20, 120, 40);
-  cairo_clip(cr);
-  sunburst(cr, p, 0, 58, 16, 10, 14);
-  cairo_restore(cr);
-  for (int s = -1; s <= 1; s += 2) {
-    tower_body(cr, s * 38, 12, 66, 16);
-    fill_grad(cr, p, hex(0x9aa0b0), hex(0x40465a), 12, 66, 0.9);
+// 15 Temperance: the winged angel in white, the triangle in the square on the
+// breast, water poured between the two cups, a foot in the pool, irises, and
+// the path to a crown of light between the mountains.
+void temperance(cairo_t* cr, const Style& st) {
+  mountains(cr, st, 40, {{36, 36}, {58, 30}}, false);
+  glow(cr, 46, 4, 20, pal::gold_light, 0.7);
+  crown(cr, st, {46, 8}, 12);
+  land(cr, st, 56, 0);
+  cairo_move_to(cr, 20, 70);
+  cairo_curve_to(cr, 40, 60, 30, 50, 46, 40);
+  set_rgb(cr, pal::gold_light, 0.7);
+  cairo_set_line_width(cr, st.lw(2));
+  cairo_stroke(cr);
+  pool(cr, st, {-26, 74}, 34, 10);
+  Figure f = person({-4, 74}, 130, 0, dye::white);
+  f.gown = true;
+  f.wings = true;
+  f.wing_color = dye::red;
+  f.wear = Wear::halo;
+  f.hand_l = Pt{-26, -14};
+  f.hand_r = Pt{22, 10};
+  const Body b = figure(cr, st, f);
+  polygon(cr, {{b.chest.x, b.chest.y - 5}, {b.chest.x + 5, b.chest.y + 4}, {b.chest.x - 5, b.chest.y + 4}});
+  line(cr, st, 1.0);
+  rounded_rect(cr, b.chest.x - 7, b.chest.y - 7, 14, 14, 1);
+  line(cr, st, 0.9);
+  symbol(cr, st, Suit::cups, {b.hand_l.x, b.hand_l.y - 4}, 18, 0.5);
+  symbol(cr, st, Suit::cups, {b.hand_r.x, b.hand_r.y - 6}, 18, -0.2);
+  cairo_move_to(cr, b.hand_l.x + 6, b.hand_l.y - 8);
+  cairo_curve_to(cr, b.hand_l.x + 24, b.hand_l.y - 2, b.hand_r.x - 10, b.hand_r.y - 20, b.hand_r.x, b.hand_r.y - 12);
+  set_rgb(cr, hex(0x9fd0f5));
+  cairo_set_line_width(cr, st.lw(3));
+  cairo_stroke(cr);
+  for (int i = 0; i < 2; ++i) {
+    staff(cr, st, {-54.0 + i * 10, 80}, {-54.0 + i * 10, 58}, 1.2);
+    flower(cr, st, {-54.0 + i * 10, 56}, 5, dye::violet);
   }
-  rounded_rect(cr, -60, 58, 120, 26, 3);
-  fill_grad(cr, p, pal::sky_dark, pal::night_deep, 58, 84, 0.8);
-  // Scythe.
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_move_to(cr, -34, 50);
-  cairo_line_to(cr, 22, -66);
-  stroke_ink(cr, p, 4.6, pal::wood_dark);
-  cairo_move_to(cr, -34, 50);
-  cairo_line_to(cr, 22, -66);
-  stroke_ink(cr, p, 2.6, pal::wood);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_move_to(cr, 20, -68);
-  cairo_curve_to(cr, 2, -84, -34, -80, -54, -58);
-  cairo_curve_to(cr, -30, -68, -4, -66, 18, -58);
-  cairo_close_path(cr);
-  fill_silver(cr, p, -84, -58, 0.9);
-  // The white rose of renewal.
-  glow(cr, 8, -14, 30, pal::white, 0.3);
-  cairo_move_to(cr, 8, -2);
-  cairo_curve_to(cr, 10, 8, 4, 14, 6, 24);
-  stroke_ink(cr, p, 1.6, pal::leaf);
-  leaf_path(cr, 7, 12, 11, 3.5, 0.2);
-  fill_ink(cr, p, pal::leaf, 0.5);
-  rose(cr, p, 8, -14, 15, pal::white, pal::gold_light);
 }
 
-// 15 Temperance: water poured from one cup into the other, the path to the sunrise.
-void temperance(cairo_t* cr, const Pen& p) {
-  sunburst(cr, p, 24, -64, 9, 7, 12);
-  // Wings behind the cups.
+// 16 The Devil: the horned one with bat wings on his block, the inverted
+// pentagram on his brow, a hand raised, the torch held down, and the chained
+// couple with their small horns and tails.
+void devil(cairo_t* cr, const Style& st) {
   for (int s = -1; s <= 1; s += 2) {
     cairo_save(cr);
-    cairo_translate(cr, 0, -4);
+    cairo_translate(cr, 0, -10);
     cairo_scale(cr, s, 1);
-    for (int k = 0; k < 4; ++k) leaf_path(cr, 6, -6 + k * 6, 46 - k * 8, 5.5, -0.55 + k * 0.16);
-    cairo_restore(cr);
-  }
-  fill_grad(cr, p, pal::white, hex(0xd98aa0), -40, 20, 0.6);
-  // Water arcing from the upper cup to the lower.
-  for (int pass = 0; pass < 2; ++pass) {
-    cairo_move_to(cr, -22, -26);
-    cairo_curve_to(cr, -4, -20, 18, 0, 20, 26);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    set_rgb(cr, pass == 0 ? hex(0x8fc3f0) : pal::white, 0.95);
-    cairo_set_line_width(cr, p.lw(pass == 0 ? 4.2 : 1.4));
-    cairo_stroke(cr);
-  }
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_save(cr);
-  cairo_translate(cr, -30, -30);
-  cairo_rotate(cr, -0.9);
-  draw_suit_symbol(cr, Suit::cups, 34, p);
-  cairo_restore(cr);
-  small_cup(cr, p, 22, 44, 38);
-  // Irises by the water.
-  if (p.detail) {
-    for (int i = 0; i < 2; ++i) {
-      const double x = -40 + i * 12, y = 58 - i * 6;
-      cairo_move_to(cr, x, 76);
-      cairo_line_to(cr, x, y);
-      stroke_ink(cr, p, 1.2, pal::leaf);
-      for (int k = 0; k < 3; ++k) leaf_path(cr, x, y, 7, 2.6, -M_PI / 2 + (k - 1) * 0.9);
-      fill_ink(cr, p, pal::violet, 0.4);
-    }
-  }
-  ground(cr, p, 76);
-}
-
-// 16 The Devil: the inverted pentagram below the goat's horns, and the hanging chains.
-void devil(cairo_t* cr, const Pen& p) {
-  // Bat wings.
-  for (int s = -1; s <= 1; s += 2) {
-    cairo_save(cr);
-    cairo_scale(cr, s, 1);
-    cairo_move_to(cr, 14, -22);
-    cairo_curve_to(cr, 30, -50, 50, -52, 58, -40);
-    cairo_curve_to(cr, 52, -34, 52, -26, 54, -18);
-    cairo_curve_to(cr, 46, -20, 42, -14, 42, -6);
-    cairo_curve_to(cr, 36, -10, 30, -8, 26, 0);
-    cairo_curve_to(cr, 22, -8, 18, -10, 14, -6);
+    cairo_move_to(cr, 8, -22);
+    cairo_curve_to(cr, 26, -50, 50, -54, 60, -40);
+    cairo_curve_to(cr, 52, -34, 52, -24, 54, -16);
+    cairo_curve_to(cr, 46, -18, 42, -12, 42, -4);
+    cairo_curve_to(cr, 36, -8, 30, -6, 26, 2);
+    cairo_curve_to(cr, 22, -6, 16, -8, 10, -4);
     cairo_close_path(cr);
     cairo_restore(cr);
+    shape(cr, st, tone(st, hex(0x4a2a48)), 1.2);
   }
-  fill_grad(cr, p, hex(0x4a2a48), hex(0x1e1028), -52, 0, 1.0);
-  // Horns.
-  for (int s = -1; s <= 1; s += 2) {
-    cairo_save(cr);
-    cairo_scale(cr, s, 1);
-    cairo_move_to(cr, 6, -48);
-    cairo_curve_to(cr, 14, -64, 26, -74, 36, -82);
-    cairo_curve_to(cr, 30, -68, 24, -54, 18, -44);
-    cairo_close_path(cr);
-    cairo_restore(cr);
-  }
-  fill_gold(cr, p, -82, -44, 0.9);
-  // Inverted pentagram in its ring.
-  glow(cr, 0, -22, 36, pal::crimson, 0.35);
-  cairo_arc(cr, 0, -22, 26, 0, 2 * M_PI);
-  fill_ink(cr, p, pal::night_deep, 0.1, 0.9);
-  cairo_arc(cr, 0, -22, 26, 0, 2 * M_PI);
-  stroke_gold(cr, p, 2.4, -48, 4);
+  rounded_rect(cr, -22, 22, 44, 26, 2);
+  shape(cr, st, tone(st, dye::grey), 1.2);
+  Figure f = person({0, 20}, 96, 0, hex(0x6a4a3a));
+  f.pose = Pose::sit;
+  f.wear = Wear::horns;
+  f.hand_r = Pt{24, -52};
+  f.hand_l = Pt{-24, 4};
+  const Body b = figure(cr, st, f);
+  staff(cr, st, {b.hand_l.x, b.hand_l.y - 8}, {b.hand_l.x - 4, b.hand_l.y + 22}, 2.6);
+  flame(cr, st, {b.hand_l.x - 4, b.hand_l.y + 22}, -10);
   cairo_new_sub_path(cr);
   for (int i = 0; i <= 5; ++i) {
     const double a = M_PI / 2 + i * 4 * M_PI / 5;
-    const double x = std::cos(a) * 23, y = -22 + std::sin(a) * 23;
+    const double x = b.head.x + std::cos(a) * 7, y = b.head.y - 15 + std::sin(a) * 7;
     if (i == 0)
       cairo_move_to(cr, x, y);
     else
       cairo_line_to(cr, x, y);
   }
-  stroke_gold(cr, p, 1.8, -46, 2);
-  // Chains hanging to two shackles.
-  for (int s = -1; s <= 1; s += 2) {
-    for (int k = 0; k < 6; ++k) {
-      const double x = s * (12 + k * 3.6), y = 10 + k * 9;
-      cairo_save(cr);
-      cairo_translate(cr, x, y);
-      cairo_rotate(cr, (k % 2 == 0) ? 0.3 * s : -0.3 * s);
-      cairo_scale(cr, (k % 2 == 0) ? 0.55 : 0.3, 1);
-      cairo_arc(cr, 0, 0, 5.5, 0, 2 * M_PI);
-      cairo_restore(cr);
-      stroke_gold(cr, p, 1.4, y - 5, y + 5);
-    }
-    cairo_arc(cr, s * 34, 70, 7, 0, 2 * M_PI);
-    set_silver(cr, 63, 77);
-    cairo_set_line_width(cr, p.lw(3.0));
-    cairo_stroke(cr);
-  }
-  // A torch pointing down, its flame low.
-  rounded_rect(cr, -60, 78, 120, 6, 2);
-  fill_grad(cr, p, hex(0x5a5e6e), hex(0x2a2d38), 78, 84, 0.6);
-}
-
-// 17 The Tower: struck by lightning, its crown thrown down, flames at the windows.
-void tower(cairo_t* cr, const Pen& p) {
-  // Crag.
-  poly(cr, {{-46, 84}, {-36, 62}, {-20, 58}, {20, 58}, {34, 64}, {46, 84}});
-  fill_grad(cr, p, hex(0x6d6f7e), hex(0x2a2c38), 58, 84, 0.9);
-  // The tower.
-  tower_body(cr, 0, -44, 60, 40);
-  fill_grad(cr, p, hex(0xb9bdca), hex(0x565c72), -44, 60, 1.2);
-  if (p.detail) {
-    for (int r = 0; r < 6; ++r) {
-      const double y = -22 + r * 14;
-      cairo_move_to(cr, -20 - r * 0.5, y);
-      cairo_line_to(cr, 20 + r * 0.5, y);
-    }
-    stroke_ink(cr, p, 0.5, pal::silver_dark, 0.7);
-  }
-  // Windows with flames.
-  for (auto [x, y] : {std::pair{-8.0, -16.0}, {9.0, 6.0}, {-7.0, 26.0}}) {
-    glow(cr, x, y, 14, pal::flame, 0.6);
-    rounded_rect(cr, x - 4, y - 6, 8, 12, 4);
-    fill_ink(cr, p, pal::flame, 0.7);
-    cairo_move_to(cr, x - 4, y - 4);
-    cairo_curve_to(cr, x - 6, y - 12, x + 1, y - 12, x, y - 18);
-    cairo_curve_to(cr, x + 5, y - 12, x + 6, y - 10, x + 4, y - 4);
-    cairo_close_path(cr);
-    fill_grad(cr, p, hex(0xffe27a), pal::flame, y - 18, y - 4, 0.3);
-  }
-  // Crown tumbling off the top.
-  cairo_save(cr);
-  cairo_translate(cr, 30, -58);
-  cairo_rotate(cr, 0.6);
-  poly(cr, {{-12, 6}, {-13, -6}, {-6, 0}, {0, -9}, {6, 0}, {13, -6}, {12, 6}});
-  fill_gold(cr, p, -9, 6, 0.8);
-  cairo_restore(cr);
-  // Lightning.
-  glow(cr, -20, -58, 40, pal::white, 0.4);
-  poly(cr, {{-52, -88}, {-36, -88}, {-30, -70}, {-19, -73}, {-4, -44}, {-27, -62}, {-36, -59}, {-46, -80}});
-  fill_grad(cr, p, pal::white, hex(0xffd95a), -88, -44, 0.8);
-  // Falling sparks.
-  if (p.detail) {
-    for (auto [x, y] : {std::pair{-40.0, -20.0}, {-48.0, 10.0}, {40.0, -20.0}, {46.0, 14.0}, {-36, 40}, {40, 40}}) {
-      cairo_move_to(cr, x, y - 5);
-      cairo_curve_to(cr, x + 3, y, x + 3, y + 4, x, y + 5);
-      cairo_curve_to(cr, x - 3, y + 4, x - 3, y, x, y - 5);
-      cairo_close_path(cr);
-    }
-    fill_gold(cr, p, -30, 50, 0.4);
-  }
-}
-
-// 18 The Star: the great eight-pointed star, seven small ones around it, and the pool.
-void star(cairo_t* cr, const Pen& p) {
-  glow(cr, 0, -32, 60, pal::gold_light, 0.5);
-  star_path(cr, 0, -32, 36, 11, 8);
-  fill_gold(cr, p, -68, 4, 0.9);
-  star_path(cr, 0, -32, 18, 6, 8, M_PI / 8);
-  fill_ink(cr, p, pal::white, 0.5);
-  for (int i = 0; i < 7; ++i) {
-    const double a = M_PI * (1.05 + 0.9 * i / 6.0);
-    const double x = std::cos(a) * 50, y = -26 + std::sin(a) * 50 * 0.95 + 22;
-    const double yy = i == 0 || i == 6 ? y + 20 : y;
-    glow(cr, x, yy - 20, 9, pal::white, 0.5);
-    star_path(cr, x, yy - 20, 6.5, 2.2, 8);
-    fill_ink(cr, p, pal::white, 0.5);
-  }
-  // The pool and the water poured into it.
-  cairo_save(cr);
-  cairo_translate(cr, 0, 64);
-  cairo_scale(cr, 1, 0.32);
-  cairo_arc(cr, 0, 0, 54, 0, 2 * M_PI);
-  cairo_restore(cr);
-  fill_grad(cr, p, pal::sky, pal::sky_dark, 48, 80, 1.0);
-  for (int i = 0; i < 3; ++i) {
-    cairo_save(cr);
-    cairo_translate(cr, 10, 64);
-    cairo_scale(cr, 1, 0.32);
-    cairo_arc(cr, 0, 0, 10 + i * 11, 0, 2 * M_PI);
-    cairo_restore(cr);
-    stroke_ink(cr, p, 0.8, pal::white, 0.7 - i * 0.18);
-  }
-  cairo_save(cr);
-  cairo_translate(cr, -30, 26);
-  cairo_rotate(cr, 2.3);
-  draw_suit_symbol(cr, Suit::cups, 24, p);
-  cairo_restore(cr);
-  cairo_move_to(cr, -18, 30);
-  cairo_curve_to(cr, -6, 36, 6, 48, 8, 62);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  set_rgb(cr, hex(0x8fc3f0), 0.95);
-  cairo_set_line_width(cr, p.lw(3.0));
+  set_rgb(cr, pal::gold_light);
+  cairo_set_line_width(cr, st.lw(1.4));
   cairo_stroke(cr);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  for (int s = -1; s <= 1; s += 2) {
+    Figure c = person({s * 34.0, 84}, 64, -s, {0.5, 0.5, 0.5});
+    c.bare_skin = true;
+    c.wear = Wear::horns;
+    const Body cb = figure(cr, st, c);
+    tube(cr, st, {{s * 30.0, 56}, {s * 24.0, 58}, {s * 22.0, 50}}, 1.8, st.skin, 0.8);
+    chain(cr, st, {s * 10.0, 36}, {cb.head.x, cb.head.y + 6}, 3);
+  }
+  land(cr, st, 84, 0, tone(st, dye::black, 0.6));
 }
 
-// 19 The Moon: the moon with its crescent face, falling dew, the two towers and the pool.
-void moon(cairo_t* cr, const Pen& p) {
-  const double cy = -40;
-  glow(cr, 0, cy, 58, pal::white, 0.45);
-  rays(cr, p, 0, cy, 33, 42, 32, 1.0);
-  cairo_arc(cr, 0, cy, 30, 0, 2 * M_PI);
-  cairo_pattern_t* g = cairo_pattern_create_radial(-8, cy - 8, 4, 0, cy, 30);
-  add_stop(g, 0, pal::white);
-  add_stop(g, 1, hex(0xc9d6ea));
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
-  stroke_gold(cr, p, 1.6, cy - 30, cy + 30);
-  crescent_path(cr, -4, cy, 26, -1, 0.5);
-  fill_gold(cr, p, cy - 26, cy + 26, 0.7);
-  if (p.detail) {
-    // A quiet profile on the crescent's inside.
-    cairo_arc(cr, 6, cy - 6, 2, 0, 2 * M_PI);
-    set_rgb(cr, pal::silver_dark, 0.7);
-    cairo_fill(cr);
+// 17 The Tower: on its rocky peak, struck by lightning, the crown knocked
+// off, flames at the windows, two people falling and the tongues of fire.
+void tower_card(cairo_t* cr, const Style& st) {
+  polygon(cr, {{-50, 92}, {-38, 62}, {-16, 54}, {18, 54}, {36, 62}, {50, 92}});
+  shape(cr, st, st.stone, 1.2);
+  tower(cr, st, 0, -40, 58, 36, hex(0xaab0c2));
+  for (auto [x, y] : {std::pair{-8.0, -10.0}, {8.0, 16.0}}) flame(cr, st, {x, y}, 14);
+  cairo_save(cr);
+  cairo_translate(cr, 26, -54);
+  cairo_rotate(cr, 0.7);
+  crown(cr, st, {0, 0}, 20);
+  cairo_restore(cr);
+  glow(cr, -20, -60, 34, pal::white, 0.5);
+  polygon(cr, {{-52, -88}, {-38, -88}, {-30, -70}, {-20, -72}, {-6, -44}, {-28, -62}, {-36, -58}, {-46, -80}});
+  shape(cr, st, hex(0xfff1b8), 0.9);
+  // One crowned and one plain, falling head first on either side.
+  Figure a = person({-28, -34}, 54, 0, dye::red);
+  a.angle = M_PI + 0.4;
+  a.wear = Wear::crown;
+  a.hand_l = Pt{-58, -4};
+  a.hand_r = Pt{-34, 24};
+  figure(cr, st, a);
+  Figure c = person({28, -20}, 54, 0, dye::blue);
+  c.angle = M_PI - 0.4;
+  c.hand_l = Pt{36, 38};
+  c.hand_r = Pt{58, 10};
+  figure(cr, st, c);
+  // The twenty-two drops of fire, ten on one side and twelve on the other.
+  for (int i = 0; i < 22; ++i) {
+    const int side = i < 10 ? -1 : 1, k = i < 10 ? i : i - 10, n = i < 10 ? 10 : 12;
+    const double y = -70 + 140.0 * k / (n - 1);
+    flame(cr, st, {side * (50.0 + (k % 2) * 6), y + 4}, 6);
   }
-  // Dew falling.
+}
+
+// 18 The Star: the great eight-pointed star and the seven small ones, the
+// naked woman with a knee on the land and a foot in the pool, pouring from
+// two jugs, and the bird on the tree behind.
+void star_card(cairo_t* cr, const Style& st) {
+  glow(cr, 0, -56, 40, pal::gold_light, 0.5);
+  star_path(cr, 0, -56, 24, 8, 8);
+  shape(cr, st, pal::gold, 1.0);
   for (int i = 0; i < 7; ++i) {
-    const double x = -30 + i * 10, y = 4 + (i % 2) * 8;
-    cairo_move_to(cr, x, y - 5);
-    cairo_curve_to(cr, x + 3.5, y, x + 3.5, y + 4, x, y + 5);
-    cairo_curve_to(cr, x - 3.5, y + 4, x - 3.5, y, x, y - 5);
-    cairo_close_path(cr);
+    const double a = M_PI * (1.0 + i / 6.0);
+    star_path(cr, std::cos(a) * 46, -40 + std::sin(a) * 36, 5, 2, 8);
   }
-  fill_gold(cr, p, 0, 18, 0.4);
-  // Towers at either side.
-  for (int s = -1; s <= 1; s += 2) {
-    tower_body(cr, s * 46, 18, 70, 18);
-    fill_grad(cr, p, hex(0x9aa0b0), hex(0x40465a), 18, 70, 0.9);
-    rounded_rect(cr, s * 46 - 2.5, 30, 5, 8, 2.5);
-    fill_ink(cr, p, pal::gold_light, 0.3);
+  shape(cr, st, pal::gold_light, 0.6);
+  mountains(cr, st, 40, {{-30, 20}}, false);
+  tree(cr, st, -46, 44, 50, dye::green);
+  bird(cr, st, {-46, 6}, 12, true, 1, dye::red);
+  land(cr, st, 44, 0);
+  pool(cr, st, {30, 70}, 38, 13);
+  Figure f = person({-6, 72}, 112, 1, {0.5, 0.5, 0.5});
+  f.pose = Pose::kneel;
+  f.bare_skin = true;
+  f.long_hair = true;
+  f.lean = 0.15;
+  f.hand_r = Pt{28, 36};
+  f.hand_l = Pt{-26, 44};
+  const Body b = figure(cr, st, f);
+  jug(cr, st, b.hand_r, 14, 1.9);
+  jug(cr, st, b.hand_l, 14, -1.9);
+  cairo_move_to(cr, b.hand_r.x + 5, b.hand_r.y + 4);
+  cairo_curve_to(cr, b.hand_r.x + 8, b.hand_r.y + 12, b.hand_r.x + 6, b.hand_r.y + 22, b.hand_r.x + 4, 68);
+  for (int i = 0; i < 5; ++i) {
+    cairo_move_to(cr, b.hand_l.x - 5, b.hand_l.y + 4);
+    cairo_line_to(cr, b.hand_l.x - 16 + i * 5, 80);
   }
-  // Winding path and the pool.
-  cairo_move_to(cr, 0, 62);
-  cairo_curve_to(cr, -12, 48, 14, 38, 0, 24);
-  stroke_gold(cr, p, 1.2, 24, 62);
+  set_rgb(cr, hex(0x9fd0f5));
+  cairo_set_line_width(cr, st.lw(2));
+  cairo_stroke(cr);
+}
+
+// 19 The Moon: the moon's face within its full disc, the falling drops, the
+// dog and the wolf baying, the crayfish from the pool, the two towers and the
+// path to the mountains.
+void moon_card(cairo_t* cr, const Style& st) {
+  const Pt c{0, -50};
+  glow(cr, c.x, c.y, 46, pal::white, 0.45);
+  rays(cr, st.pen, c.x, c.y, 26, 33, 24, 1.0);
+  cairo_arc(cr, c.x, c.y, 24, 0, 2 * M_PI);
+  shape(cr, st, hex(0xdde6f4), 1.4);
+  crescent_path(cr, c.x - 3, c.y, 20, -1, 0.5);
+  shape(cr, st, pal::gold, 1.0);
+  for (int i = 0; i < 6; ++i) flame(cr, st, {-25.0 + i * 10, -12.0 + (i % 2) * 6}, -6);
+  mountains(cr, st, 30, {{0, 24}}, false);
+  tower(cr, st, -46, -6, 40, 16, st.stone);
+  tower(cr, st, 46, -6, 40, 16, st.stone);
+  land(cr, st, 38, 0);
+  cairo_move_to(cr, 0, 68);
+  cairo_curve_to(cr, -14, 54, 14, 44, 0, 30);
+  set_rgb(cr, pal::gold_light, 0.8);
+  cairo_set_line_width(cr, st.lw(2));
+  cairo_stroke(cr);
+  beast(cr, st, {Kind::dog, {-32, 60}, 34, 1, Gait::howl, dye::white});
+  beast(cr, st, {Kind::wolf, {32, 60}, 36, -1, Gait::howl, dye::grey});
+  pool(cr, st, {0, 78}, 46, 14);
+
   cairo_save(cr);
   cairo_translate(cr, 0, 72);
-  cairo_scale(cr, 1, 0.28);
-  cairo_arc(cr, 0, 0, 54, 0, 2 * M_PI);
+  cairo_scale(cr, 0.6, 1);
+  cairo_arc(cr, 0, 0, 7, 0, 2 * M_PI);
   cairo_restore(cr);
-  fill_grad(cr, p, pal::sky, pal::sky_dark, 57, 87, 1.0);
-  if (p.detail) {
-    // The crayfish climbing out.
-    cairo_save(cr);
-    cairo_translate(cr, 0, 70);
-    cairo_scale(cr, 1, 0.7);
-    cairo_arc(cr, 0, 0, 5, 0, 2 * M_PI);
-    cairo_restore(cr);
-    fill_ink(cr, p, pal::crimson, 0.6);
-  }
-}
-
-// 20 The Sun: the great sun with its straight and wavy rays, over the sunflowers.
-void sun(cairo_t* cr, const Pen& p) {
-  sunburst(cr, p, 0, -28, 30, 24, 24);
-  if (p.detail) {
-    // A calm face.
-    for (int s = -1; s <= 1; s += 2) {
-      cairo_arc(cr, s * 10, -32, 4, 0.2, M_PI - 0.2);
-      stroke_ink(cr, p, 1.4, pal::gold_deep);
-    }
-    cairo_arc(cr, 0, -22, 8, 0.3, M_PI - 0.3);
-    stroke_ink(cr, p, 1.4, pal::gold_deep);
-  }
-  // Wall and sunflowers.
-  rounded_rect(cr, -58, 62, 116, 22, 2);
-  fill_grad(cr, p, hex(0xa8a4a0), hex(0x5f5a55), 62, 84, 0.9);
-  if (p.detail) {
-    for (int i = 0; i < 4; ++i) {
-      cairo_move_to(cr, -58 + i * 29, 62);
-      cairo_line_to(cr, -58 + i * 29, 73);
-      cairo_move_to(cr, -43 + i * 29, 73);
-      cairo_line_to(cr, -43 + i * 29, 84);
-    }
-    cairo_move_to(cr, -58, 73);
-    cairo_line_to(cr, 58, 73);
-    stroke_ink(cr, p, 0.6, pal::ink, 0.6);
-  }
-  for (int i = 0; i < 4; ++i) {
-    const double x = -39 + i * 26, y = 44 + (i % 2) * 6;
-    cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x, 64);
-    stroke_ink(cr, p, 1.6, pal::leaf);
-    for (int k = 0; k < 12; ++k) {
-      const double a = k * M_PI / 6;
-      leaf_path(cr, x + std::cos(a) * 4, y + std::sin(a) * 4, 7, 2.6, a);
-    }
-    fill_ink(cr, p, hex(0xf5c431), 0.4);
-    cairo_arc(cr, x, y, 4.2, 0, 2 * M_PI);
-    fill_ink(cr, p, pal::wood_dark, 0.4);
-  }
-}
-
-// 21 Judgement: the angel's trumpet with its flag of the cross, calling the
-// figures up from below.
-void judgement(cairo_t* cr, const Pen& p) {
-  cloud_path(cr, -16, -66, 70, 26);
-  fill_ink(cr, p, pal::white, 0.7, 0.92);
-  // Trumpet.
-  cairo_save(cr);
-  cairo_translate(cr, -26, -54);
-  cairo_rotate(cr, 0.72);
-  poly(cr, {{0, -2.4}, {56, -3}, {70, -12}, {70, 12}, {56, 3}, {0, 2.4}});
-  fill_gold(cr, p, -12, 12, 0.9);
-  rounded_rect(cr, -4, -4, 8, 8, 2);
-  fill_gold(cr, p, -4, 4, 0.6);
-  // Flag hanging from it: white with a red cross.
-  rounded_rect(cr, 16, 4, 30, 22, 1);
-  fill_ink(cr, p, pal::white, 0.8);
-  rounded_rect(cr, 28, 4, 6, 22, 0.5);
-  rounded_rect(cr, 16, 12, 30, 6, 0.5);
-  set_rgb(cr, pal::crimson);
-  cairo_fill(cr);
-  cairo_restore(cr);
-  // The call of the trumpet.
-  for (int i = 0; i < 7; ++i) {
-    const double a = 0.72 - 0.6 + i * 0.2;
-    cairo_move_to(cr, 27 + std::cos(a) * 10, -7 + std::sin(a) * 10);
-    cairo_line_to(cr, 27 + std::cos(a) * (20 + (i % 2) * 6), -7 + std::sin(a) * (20 + (i % 2) * 6));
-  }
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  stroke_gold(cr, p, 1.2, -10, 20);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  // Figures rising with raised arms from their coffins.
-  for (int i = 0; i < 3; ++i) {
-    const double x = -34 + i * 34, y = 46 - (i == 1 ? 6 : 0);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, x - 11, y - 16);
-    cairo_line_to(cr, x - 4, y);
-    cairo_move_to(cr, x + 11, y - 16);
-    cairo_line_to(cr, x + 4, y);
-    stroke_ink(cr, p, 3.0, hex(0xc9d3e6));
-    cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x, y + 18);
-    stroke_ink(cr, p, 8, hex(0xc9d3e6));
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_arc(cr, x, y - 6, 5, 0, 2 * M_PI);
-    fill_ink(cr, p, hex(0xe3e9f5), 0.6);
-    rounded_rect(cr, x - 14, y + 16, 28, 9, 1.5);
-    fill_grad(cr, p, pal::wood, pal::wood_dark, y + 16, y + 25, 0.7);
-  }
-  // Water beneath.
-  for (int i = 0; i < 3; ++i) {
-    const double y = 76 + i * 4;
-    cairo_move_to(cr, -56, y);
-    for (int k = 0; k < 8; ++k) cairo_rel_curve_to(cr, 3.5, -2.5, 10.5, -2.5, 14, 0);
-    stroke_ink(cr, p, 0.9, pal::sky, 0.9 - i * 0.2);
-  }
-}
-
-// 22 The World: the laurel wreath tied with ribbons, the star at its heart, and
-// the four elements in the corners.
-void world(cairo_t* cr, const Pen& p) {
-  const double rx = 36, ry = 58;
-  glow(cr, 0, 0, 44, pal::gold_light, 0.3);
-  cairo_save(cr);
-  cairo_scale(cr, rx / ry, 1);
-  cairo_arc(cr, 0, 0, ry, 0, 2 * M_PI);
-  cairo_restore(cr);
-  stroke_ink(cr, p, 1.2, pal::leaf_dark);
-  for (int i = 0; i < 28; ++i) {
-    const double t = 2 * M_PI * i / 28;
-    const double x = rx * std::cos(t), y = ry * std::sin(t);
-    const double tangent = std::atan2(ry * std::cos(t), -rx * std::sin(t));
-    leaf_path(cr, x, y, 11, 3.4, tangent + 0.5);
-    leaf_path(cr, x, y, 11, 3.4, tangent + M_PI - 0.5);
-  }
-  fill_grad(cr, p, pal::leaf, pal::leaf_dark, -ry, ry, 0.45);
-  // Ribbons tied in a lemniscate at top and bottom.
+  shape(cr, st, tone(st, dye::red, 0.9), 1.0);
   for (int s = -1; s <= 1; s += 2) {
-    lemniscate_path(cr, 0, s * ry, 10, 4.5);
-    fill_ink(cr, p, pal::crimson, 0.8);
-  }
-  // Star at the heart of the wreath.
-  glow(cr, 0, 0, 26, pal::white, 0.5);
-  star_path(cr, 0, 0, 20, 6.5, 8);
-  fill_gold(cr, p, -20, 20, 0.8);
-  star_path(cr, 0, 0, 9, 3.4, 8, M_PI / 8);
-  fill_ink(cr, p, pal::white, 0.5);
-  // The four elements.
-  for (int i = 0; i < 4; ++i) {
-    const double x = (i % 2 == 0) ? -48 : 48, y = (i < 2) ? -72 : 72;
-    cairo_arc(cr, x, y, 10, 0, 2 * M_PI);
-    fill_ink(cr, p, pal::night_deep, 0.1, 0.8);
-    cairo_arc(cr, x, y, 10, 0, 2 * M_PI);
-    stroke_gold(cr, p, 1.2, y - 10, y + 10);
-    const bool up = (i == 0 || i == 1);
-    const double d = up ? -1 : 1;
-    poly(cr, {{x, y + d * 6}, {x + 5.5, y - d * 4}, {x - 5.5, y - d * 4}});
-    stroke_gold(cr, p, 1.2, y - 6, y + 6);
-    if (i == 1 || i == 3) {
-      cairo_move_to(cr, x - 5, y + d * 0.5);
-      cairo_line_to(cr, x + 5, y + d * 0.5);
-      stroke_gold(cr, p, 1.0, y - 2, y + 2);
-    }
+    tube(cr, st, {{s * 3.0, 68}, {s * 7.0, 62}, {s * 5.0, 58}}, 2.2, tone(st, dye::red, 0.9), 0.8);
   }
 }
 
-constexpr Fn kEmblems[22] = {fool,  magician, priestess, empress, emperor, hierophant, lovers,    chariot,
-                             strength, hermit, wheel, justice, hanged, death, temperance, devil, tower, star,
-                             moon, sun, judgement, world};
+// 20 The Sun: the great sun with a face, straight and wavy rays, the naked
+// child on the white horse with the red banner, the wall and the sunflowers.
+void sun_card(cairo_t* cr, const Style& st) {
+  sunburst(cr, st.pen, 0, -52, 20, 16, 24);
+  sun(cr, st, {0, -52}, 0.1, false);
+  for (int s = -1; s <= 1; s += 2) {
+    cairo_arc(cr, s * 7, -55, 3, 0.2, M_PI - 0.2);
+    line(cr, st, 1.0);
+  }
+  cairo_arc(cr, 0, -47, 6, 0.35, M_PI - 0.35);
+  line(cr, st, 1.0);
+  rounded_rect(cr, -66, 8, 132, 28, 1);
+  shape(cr, st, st.stone, 1.2);
+  for (int i = 0; i < 4; ++i) {
+    const double x = -45 + i * 30;
+    staff(cr, st, {x, 8}, {x, -6}, 1.4);
+    flower(cr, st, {x, -8}, 6, dye::yellow);
+  }
+  land(cr, st, 70, 0);
+  const Pt seat = beast(cr, st, {Kind::horse, {0, 80}, 70, 1, Gait::walk, dye::white});
+  Figure c = person(seat, 60, 1, {0.5, 0.5, 0.5});
+  c.pose = Pose::ride;
+  c.bare_skin = true;
+  c.wear = Wear::wreath;
+  c.hand_l = Pt{seat.x - 16, seat.y - 30};
+  c.hand_r = Pt{seat.x + 16, seat.y - 18};
+  const Body b = figure(cr, st, c);
+  banner(cr, st, {b.hand_l.x, b.hand_l.y - 12}, 42, 30, dye::red, -1);
+}
+
+// 21 Judgement: the angel in the clouds with the trumpet and its banner of the
+// red cross, the naked figures rising from their coffins on the water, arms
+// raised, the snowy mountains.
+void judgement(cairo_t* cr, const Style& st) {
+  mountains(cr, st, 40, {{-40, 30}, {40, 34}}, true);
+  sea(cr, st, 46, -66, 66, 2, 92);
+  Figure a = person({-6, -16}, 74, 0, dye::blue);
+  a.wings = true;
+  a.gown = true;
+  a.wear = Wear::halo;
+  a.hand_l = Pt{6, -42};
+  a.hand_r = Pt{18, -38};
+  figure(cr, st, a);
+  cloud(cr, st, {-6, -22}, 80, 22);
+  polygon(cr, {{0, -44}, {40, -22}, {44, -28}, {44, -10}, {38, -16}, {0, -40}});
+  shape(cr, st, pal::gold, 1.0);
+  rounded_rect(cr, 16, -30, 16, 14, 1);
+  shape(cr, st, dye::white, 0.9);
+  cairo_move_to(cr, 24, -29);
+  cairo_line_to(cr, 24, -17);
+  cairo_move_to(cr, 17, -23);
+  cairo_line_to(cr, 31, -23);
+  set_rgb(cr, dye::red);
+  cairo_set_line_width(cr, st.lw(2));
+  cairo_stroke(cr);
+  for (int i = 0; i < 3; ++i) {
+    const double x = -36 + i * 36;
+    Figure f = person({0, 0}, 80, 0, {0.5, 0.5, 0.5});
+    // A man, a child and a woman.
+    f.at = {x, 70};
+    f.h = i == 1 ? 40 : 56;
+    f.bare_skin = true;
+    f.long_hair = i == 2;
+    f.hand_l = Pt{x - 14, i == 1 ? 34.0 : 20.0};
+    f.hand_r = Pt{x + 14, i == 1 ? 34.0 : 20.0};
+    figure(cr, st, f);
+    rounded_rect(cr, x - 15, 62, 30, 12, 2);
+    shape(cr, st, tone(st, pal::wood), 1.1);
+  }
+}
+
+// 22 The World: the dancer in her violet sash inside the laurel wreath tied
+// with red ribbons, a wand in each hand, and the four living creatures.
+void world(cairo_t* cr, const Style& st) {
+  cairo_save(cr);
+  cairo_scale(cr, 0.66, 1);
+  for (int i = 0; i < 30; ++i) {
+    const double t = 2 * M_PI * i / 30;
+    leaf_path(cr, std::cos(t) * 56, std::sin(t) * 60, 12, 4, t + M_PI / 2 + 0.6);
+  }
+  cairo_restore(cr);
+  shape(cr, st, tone(st, dye::green, 0.9), 0.8);
+  for (int s = -1; s <= 1; s += 2) {
+    lemniscate_path(cr, 0, s * 60, 9, 4);
+    shape(cr, st, dye::red, 0.9);
+  }
+  Figure f = person({2, 42}, 92, 1, {0.5, 0.5, 0.5});
+  f.pose = Pose::walk;
+  f.bare_skin = true;
+  f.long_hair = true;
+  f.hand_l = Pt{-18, -24};
+  f.hand_r = Pt{20, 0};
+  const Body b = figure(cr, st, f);
+  cairo_move_to(cr, b.chest.x - 10, b.chest.y - 8);
+  cairo_curve_to(cr, b.chest.x + 14, b.chest.y + 6, b.chest.x - 14, b.chest.y + 26, b.chest.x + 12, b.chest.y + 44);
+  set_rgb(cr, tone(st, dye::violet, 0.95));
+  cairo_set_line_width(cr, st.lw(5));
+  cairo_stroke(cr);
+  staff(cr, st, {b.hand_l.x, b.hand_l.y - 12}, {b.hand_l.x, b.hand_l.y + 12}, 2.4);
+  staff(cr, st, {b.hand_r.x, b.hand_r.y - 12}, {b.hand_r.x, b.hand_r.y + 12}, 2.4);
+  creature(cr, st, 0, {-46, -70}, 12);
+  creature(cr, st, 1, {46, -70}, 12);
+  creature(cr, st, 3, {-46, 72}, 12);
+  creature(cr, st, 2, {46, 72}, 12);
+}
+
+constexpr Scene kScenes[22] = {fool,   magician,  priestess, empress,   emperor, hierophant, lovers, chariot,
+                               strength, hermit, wheel,     justice,   hanged,  death,      temperance, devil,
+                               tower_card, star_card, moon_card, sun_card, judgement, world};
 
 }  // namespace
 
 void draw_major_emblem(cairo_t* cr, int key, const Pen& pen) {
   cairo_save(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  kEmblems[key - 1](cr, pen);
+  kScenes[key - 1](cr, night_style(pen));
   cairo_restore(cr);
 }
 

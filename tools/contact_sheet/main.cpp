@@ -176,6 +176,18 @@ bool page_cards(const fs::path& out) {
   return p.save(out / "contact_sheet_cards.png");
 }
 
+// Every face at the scale the spreads draw it, on the app's background.
+bool page_cards_spread(const fs::path& out) {
+  const double s = 0.6, cw = 170 * s, ch = 290 * s;
+  Page p(10 * cw + 20, 8 * ch + 20, 1.0);
+  for (int band = 0; band < 3; ++band) screen_background(p.cr, 0, band * 600);
+  for (int k = 0; k < 79; ++k) {
+    const double x = 10 + (k % 10) * cw + cw / 2, y = 10 + (k / 10) * ch + ch / 2;
+    draw(p.cr, "spr_carta", k, x, y, s, s);
+  }
+  return p.save(out / "contact_sheet_cards_spread.png");
+}
+
 bool page_zoom(const fs::path& out, int first, int count, const std::string& name) {
   const double cw = 170, ch = 280;
   Page p(count * cw / 2 + 10, 2 * ch + 10, 2.0);
@@ -515,7 +527,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   fs::create_directories(out);
-  bool ok = page_digits(out) && page_sounds(out) && page_cards(out) && page_small(out) && page_small_zoom(out) && page_ui(out, 1.0, 1800, "contact_sheet_ui.png") &&
+  bool ok = page_digits(out) && page_sounds(out) && page_cards(out) && page_cards_spread(out) && page_small(out) && page_small_zoom(out) && page_ui(out, 1.0, 1800, "contact_sheet_ui.png") &&
             page_ui(out, 2.0, 640, "contact_sheet_ui_zoom.png") && page_reading(out) && page_spreads(out);
   ok = ok && page_zoom(out, 0, 12, "contact_sheet_zoom_majors1.png") &&
        page_zoom(out, 12, 12, "contact_sheet_zoom_majors2.png") &&

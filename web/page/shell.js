@@ -65,10 +65,14 @@
       status.textContent = words.failed + message;
       failed(new Error(message));
     },
-    // The app closed itself (back on the main menu): leave the page as a phone leaves an app.
+    // The app closed itself (back on the main menu): leave the page as a phone
+    // leaves an app, past our own history entry. With nothing to go back to
+    // (an installed app opened afresh) it closes, or else starts again rather
+    // than stay frozen.
     onAppEnded() {
       leaving = true;
-      history.back();
+      history.go(-2);
+      setTimeout(() => { window.close(); setTimeout(() => location.reload(), 300); }, 500);
     },
   };
 

@@ -1,0 +1,198 @@
+// The ace and the pips of swords as their scenes, each with exactly as many
+// swords as its number.
+#include <cmath>
+
+#include "scenes.h"
+
+namespace art {
+
+namespace {
+
+const Suit S = Suit::swords;
+
+void upright(cairo_t* cr, const Style& st, double x, double ground, double h) {
+  rod(cr, st, S, {x, ground}, {x, ground - h});
+}
+
+}  // namespace
+
+void swords_scene(cairo_t* cr, const Style& st, int rank) {
+  switch (rank) {
+    case 1: {  // A hand grips the upright sword crowned with a wreath, high above jagged mountains.
+      mountains(cr, st, 86, {{-40, 36}, {-8, 28}, {30, 40}}, true);
+      const Pt h = hand_from_cloud(cr, st, {-40, 30}, 1, {0, 26});
+      rod(cr, st, S, {h.x, h.y + 20}, {h.x, -80});
+      grip(cr, st, {h.x, h.y + 4}, 0);
+      wreath(cr, st, {0, -60}, 12, 0.8);
+      crown(cr, st, {0, -72}, 18);
+      break;
+    }
+    case 2: {  // Blindfolded by the sea at dusk, she holds two swords crossed over her heart.
+      sea(cr, st, 40, -66, 66, 2);
+      moon(cr, st, {44, -60}, 8, 1);
+      rounded_rect(cr, -20, 52, 40, 14, 2);
+      shape(cr, st, st.stone, 1.1);
+      Figure f = person({0, 52}, 100, 0, dye::white);
+      f.pose = Pose::sit;
+      f.gown = true;
+      f.blindfold = true;
+      f.hand_l = Pt{10, 6};
+      f.hand_r = Pt{-10, 6};
+      const Body b = figure(cr, st, f);
+      rod(cr, st, S, {b.hand_l.x - 12, b.hand_l.y + 10}, {b.hand_l.x + 36, b.hand_l.y - 76});
+      rod(cr, st, S, {b.hand_r.x + 12, b.hand_r.y + 10}, {b.hand_r.x - 36, b.hand_r.y - 76});
+      break;
+    }
+    case 3: {  // Three swords pierce a red heart under a grey sky and steady rain.
+      cloud(cr, st, {-28, -66}, 50, 18, 1);
+      cloud(cr, st, {30, -60}, 50, 18, 1);
+      rainfall(cr, st, -60, -52, 60, 84, 36);
+      heart_path(cr, 0, 16, 76, 70);
+      shape(cr, st, tone(st, dye::red, 0.95), 1.4);
+      rod(cr, st, S, {0, 78}, {0, -44});
+      rod(cr, st, S, {-44, 66}, {26, -36});
+      rod(cr, st, S, {44, 66}, {-26, -36});
+      break;
+    }
+    case 4: {  // A knight lies in effigy on his tomb, hands joined, three swords above and one along the stone.
+      arch(cr, st, 0, -72, -20, 20, hex(0xc4d6e6));
+      rod(cr, st, S, {-34, -10}, {-34, -82});
+      rod(cr, st, S, {0, -4}, {0, -76});
+      rod(cr, st, S, {34, -10}, {34, -82});
+      rounded_rect(cr, -58, 40, 116, 40, 2);
+      shape(cr, st, st.stone, 1.2);
+      Figure k = person({44, 30}, 100, 0, dye::grey);
+      k.angle = -M_PI / 2;
+      k.wear = Wear::helmet;
+      k.hand_l = Pt{-6, 12};
+      k.hand_r = Pt{-6, 14};
+      figure(cr, st, k);
+      rod(cr, st, S, {-50, 62}, {50, 62});
+      break;
+    }
+    case 5: {  // Under a torn, windy sky a smirking figure gathers up swords; two others walk off to the water.
+      sea(cr, st, 30, -66, 66, 2, 50);
+      cloud(cr, st, {-20, -70}, 60, 14, 1);
+      land(cr, st, 50, -4);
+      for (int i = 0; i < 2; ++i) {
+        Figure f = person({30.0 + i * 20, 58 - i * 4.0}, 52 - i * 6, 1, i ? dye::grey : dye::blue);
+        f.lean = 0.3;
+        figure(cr, st, f);
+      }
+      rod(cr, st, S, {-4, 84}, {36, 74});
+      rod(cr, st, S, {6, 88}, {46, 86});
+      Figure m = person({-22, 86}, 116, 1, dye::red);
+      m.hand_l = Pt{-30, 8};
+      m.hand_r = Pt{-8, 8};
+      const Body b = figure(cr, st, m);
+      rod(cr, st, S, {b.hand_r.x, b.hand_r.y + 10}, {b.hand_r.x + 6, b.hand_r.y - 62});
+      rod(cr, st, S, {b.hand_l.x, b.hand_l.y + 10}, {b.hand_l.x - 10, b.hand_l.y - 60});
+      rod(cr, st, S, {b.hand_r.x - 2, b.hand_r.y + 10}, {b.hand_r.x + 22, b.hand_r.y - 58});
+      break;
+    }
+    case 6: {  // A ferryman poles the small boat to a far shore, a hunched figure and a child aboard, six swords upright.
+      land(cr, st, -6, 0, st.far);
+      sea(cr, st, 0, -66, 66, 3, 92);
+      for (int i = 0; i < 6; ++i) rod(cr, st, S, {-36.0 + i * 10, 56}, {-36.0 + i * 10, -10});
+      Figure p = person({-8, 54}, 60, 0, dye::blue);
+      p.cloak = true;
+      p.wear = Wear::hood;
+      p.pose = Pose::sit;
+      p.gown = true;
+      figure(cr, st, p);
+      Figure c = person({10, 54}, 40, 0, dye::ochre);
+      c.pose = Pose::sit;
+      figure(cr, st, c);
+      boat(cr, st, {0, 70}, 100, false);
+      Figure f = person({40, 58}, 92, -1, dye::red);
+      f.hand_l = Pt{30, -14};
+      f.hand_r = Pt{36, 0};
+      const Body fb = figure(cr, st, f);
+      staff(cr, st, {fb.hand_l.x + 6, fb.hand_l.y - 14}, {fb.hand_l.x - 14, 90}, 2.4);
+      break;
+    }
+    case 7: {  // Tiptoeing from the camp he carries five swords, glancing back at the two left planted.
+      land(cr, st, 74, 0);
+      for (int i = 0; i < 3; ++i) {
+        polygon(cr, {{-60.0 + i * 24, 30}, {-48.0 + i * 24, 6}, {-36.0 + i * 24, 30}});
+        shape(cr, st, i % 2 ? dye::red : dye::ochre, 1.0);
+      }
+      rod(cr, st, S, {-50, 86}, {-50, 20});
+      rod(cr, st, S, {-34, 86}, {-34, 22});
+      Figure f = person({16, 84}, 112, -1, dye::red);
+      f.pose = Pose::stride;
+      f.facing = 1;
+      f.wear = Wear::cap;
+      f.hand_l = Pt{8, 4};
+      f.hand_r = Pt{24, 0};
+      const Body b = figure(cr, st, f);
+      for (int i = 0; i < 5; ++i) {
+        const double d = (i - 2) * 5.0;
+        rod(cr, st, S, {b.hand_l.x - 22 + d, b.hand_l.y + 10}, {b.hand_l.x + 40 + d, b.hand_l.y - 40 - i * 2});
+      }
+      break;
+    }
+    case 8: {  // Bound and blindfolded she stands among eight planted swords; a castle on the hill behind.
+      land(cr, st, 30, 4, st.far);
+      castle(cr, st, 38, 30, 0.9);
+      land(cr, st, 76, 0);
+      for (int i = 0; i < 4; ++i) upright(cr, st, -56.0 + i * 10, 80 - i * 2.0, 70);
+      Figure f = person({6, 84}, 116, 0, dye::red);
+      f.gown = true;
+      f.blindfold = true;
+      f.hand_l = Pt{-4, 10};
+      f.hand_r = Pt{16, 10};
+      const Body b = figure(cr, st, f);
+      for (int i = 0; i < 3; ++i) {
+        cairo_move_to(cr, b.chest.x - 14, b.chest.y - 6 + i * 10);
+        cairo_line_to(cr, b.chest.x + 14, b.chest.y + 2 + i * 10);
+      }
+      set_rgb(cr, hex(0xf4f1e8));
+      cairo_set_line_width(cr, st.lw(2.2));
+      cairo_stroke(cr);
+      for (int i = 0; i < 4; ++i) upright(cr, st, 30.0 + i * 10, 80 - (3 - i) * 2.0, 70);
+      break;
+    }
+    case 9: {  // In the dark a figure sits up in bed, face in hands, nine swords lined on the wall.
+      rounded_rect(cr, -66, -90, 132, 180, 0);
+      set_rgb(cr, hex(0x2a2420), 0.85);
+      cairo_fill(cr);
+      for (int i = 0; i < 9; ++i) rod(cr, st, S, {-56, -70 + i * 11.0}, {56, -70 + i * 11.0});
+      rounded_rect(cr, -58, 52, 116, 14, 2);
+      shape(cr, st, tone(st, hex(0x9a6433), 0.85), 1.1);
+      Figure f = person({-10, 52}, 92, 1, dye::white);
+      f.pose = Pose::sit;
+      f.lean = 0.3;
+      f.hand_l = Pt{-2, 4};
+      f.hand_r = Pt{4, 6};
+      const Body b = figure(cr, st, f);
+      // The hands raised to the face.
+      for (int s = -1; s <= 1; s += 2) {
+        cairo_arc(cr, b.head.x + 3 + s * 2.5, b.head.y + 2, 3.6, 0, 2 * M_PI);
+        shape(cr, st, st.skin, 1.0);
+      }
+      rounded_rect(cr, -20, 44, 78, 12, 4);
+      shape(cr, st, tone(st, dye::blue, 0.7), 1.1);
+      break;
+    }
+    default: {  // A man lies face down, ten swords in his back, under a black sky; a golden dawn on still water.
+      rounded_rect(cr, -66, -90, 132, 110, 0);
+      set_rgb(cr, hex(0x2a2420), 0.85);
+      cairo_fill(cr);
+      sun(cr, st, {30, 24}, 12);
+      sea(cr, st, 24, -66, 66, 0.5, 44);
+      land(cr, st, 50, 0);
+      Figure f = person({48, 62}, 100, 0, dye::red);
+      f.angle = -M_PI / 2;
+      f.cloak = true;
+      figure(cr, st, f);
+      for (int i = 0; i < 10; ++i) {
+        const double x = -28.0 + i * 7.6;
+        rod(cr, st, S, {x + 2, 24 - (i % 2) * 10.0}, {x, 70});
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace art

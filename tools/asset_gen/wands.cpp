@@ -1,0 +1,198 @@
+// The ace and the pips of wands as their scenes, each with exactly as many
+// staffs as its number, held or planted as the scene has them.
+#include <cmath>
+
+#include "scenes.h"
+
+namespace art {
+
+namespace {
+
+const Suit W = Suit::wands;
+
+void garland(cairo_t* cr, const Style& st, Pt a, Pt b) {
+  cairo_move_to(cr, a.x, a.y);
+  cairo_curve_to(cr, a.x + (b.x - a.x) * 0.3, a.y + 12, a.x + (b.x - a.x) * 0.7, b.y + 12, b.x, b.y);
+  set_rgb(cr, tone(st, dye::green, 0.9));
+  cairo_set_line_width(cr, st.lw(3.2));
+  cairo_stroke(cr);
+  for (int i = 1; i < 4; ++i) {
+    const double t = i / 4.0;
+    flower(cr, st, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t + 9 * std::sin(t * M_PI)}, 3, dye::red);
+  }
+}
+
+}  // namespace
+
+void wands_scene(cairo_t* cr, const Style& st, int rank) {
+  switch (rank) {
+    case 1: {  // A hand from a cloud grips a staff putting out green leaves; a castle on the hill.
+      land(cr, st, 64, 4);
+      castle(cr, st, 34, 62, 0.8);
+      const Pt h = hand_from_cloud(cr, st, {-44, -20}, 1, {-8, -10});
+      symbol(cr, st, W, {h.x, h.y - 4}, 120, 0.12);
+      grip(cr, st, {h.x - 0.5, h.y + 2}, 0.12);
+      break;
+    }
+    case 2: {  // On his battlements a man holds a small globe, one staff in his grip, one on the wall.
+      sea(cr, st, 36, -66, 66, 2, 60);
+      land(cr, st, 52, 4, tone(st, dye::green, 0.5));
+      rod(cr, st, W, {-40, 78}, {-40, -50});
+      Figure f = person({8, 62}, 110, -1, dye::red);
+      f.hand_l = Pt{-12, 8};
+      f.hand_r = Pt{34, -10};
+      f.wear = Wear::cap;
+      const Body b = figure(cr, st, f);
+      rod(cr, st, W, {b.hand_r.x, 76}, {b.hand_r.x + 2, -56});
+      cairo_arc(cr, b.hand_l.x - 4, b.hand_l.y - 6, 7, 0, 2 * M_PI);
+      shape(cr, st, tone(st, dye::blue, 0.8), 1.0);
+      rounded_rect(cr, -66, 54, 132, 40, 1);
+      shape(cr, st, st.stone, 1.2);
+      for (int i = 0; i < 6; ++i) {
+        rounded_rect(cr, -62 + i * 22, 46, 14, 10, 1);
+        shape(cr, st, st.stone, 1.0);
+      }
+      break;
+    }
+    case 3: {  // From the cliff top he watches ships on a golden sea, three staffs planted round him.
+      Style gold = st;
+      gold.water = hex(0xe9c46a);
+      sea(cr, gold, 30, -66, 66, 1.5);
+      boat(cr, st, {-30, 36}, 20, true);
+      boat(cr, st, {26, 44}, 16, true);
+      polygon(cr, {{-66, 92}, {-66, 58}, {40, 60}, {50, 92}});
+      shape(cr, st, st.land, 1.2);
+      rod(cr, st, W, {-44, 70}, {-44, -40});
+      rod(cr, st, W, {40, 74}, {40, -36});
+      Figure f = person({0, 72}, 110, 0, dye::red);
+      f.cloak = true;
+      f.hand_r = Pt{14, 0};
+      const Body b = figure(cr, st, f);
+      rod(cr, st, W, {b.hand_r.x + 2, 74}, {b.hand_r.x, -50});
+      break;
+    }
+    case 4: {  // Garlands between four staffs; people dance with bouquets beyond; a castle behind.
+      land(cr, st, 40, 0);
+      castle(cr, st, 0, 40, 1.2);
+      for (int i = 0; i < 2; ++i) {
+        Figure f = person({-18.0 + i * 36, 62}, 62, 0, i ? dye::blue : dye::red);
+        f.gown = i == 0;
+        f.long_hair = i == 0;
+        f.hand_l = Pt{-30.0 + i * 36, 20};
+        f.hand_r = Pt{-6.0 + i * 36, 20};
+        const Body b = figure(cr, st, f);
+        flower(cr, st, b.hand_l, 4, dye::red);
+        flower(cr, st, b.hand_r, 4, dye::ochre);
+      }
+      for (int i = 0; i < 4; ++i) {
+        const double x = i < 2 ? -44.0 + i * 88 : -30.0 + (i - 2) * 60;
+        const double base = i < 2 ? 84 : 70;
+        rod(cr, st, W, {x, base}, {x, base - (i < 2 ? 122 : 96)});
+      }
+      garland(cr, st, {-44, -30}, {44, -30});
+      break;
+    }
+    case 5: {  // Five young men swing staffs at one another.
+      land(cr, st, 72, 0);
+      const Rgb robes[5] = {dye::red, dye::blue, dye::ochre, dye::green, hex(0x7a58b0)};
+      const double xs[5] = {-40, -14, 14, 40, 0};
+      const double ys[5] = {62, 58, 58, 62, 82};
+      for (int i = 0; i < 5; ++i) {
+        const int face = i % 2 ? -1 : 1;
+        Figure f = person({xs[i], ys[i]}, i == 4 ? 70 : 62, face, robes[i]);
+        f.pose = Pose::stride;
+        f.hand_l = Pt{xs[i] + face * 8, ys[i] - 46};
+        f.hand_r = Pt{xs[i] + face * 14, ys[i] - 40};
+        const Body b = figure(cr, st, f);
+        const double a = (i - 2) * 0.45 + face * 0.3;
+        rod(cr, st, W, {b.hand_r.x - std::sin(a) * 20, b.hand_r.y + std::cos(a) * 20},
+            {b.hand_r.x + std::sin(a) * 52, b.hand_r.y - std::cos(a) * 52});
+      }
+      break;
+    }
+    case 6: {  // Crowned with laurel, the rider parades through the cheering crowd, a wreathed staff high.
+      land(cr, st, 72, 0);
+      for (int i = 0; i < 5; ++i) {
+        const double x = -50.0 + i * 25;
+        rod(cr, st, W, {x, 86}, {x + (i - 2) * 3.0, -24});
+      }
+      const Pt seat = beast(cr, st, {Kind::horse, {4, 76}, 66, 1, Gait::walk, hex(0xf0ece2)});
+      Figure r = person(seat, 70, 1, dye::red);
+      r.pose = Pose::ride;
+      r.wear = Wear::wreath;
+      r.hand_r = Pt{seat.x + 16, seat.y - 40};
+      r.hand_l = Pt{seat.x + 12, seat.y - 4};
+      const Body b = figure(cr, st, r);
+      rod(cr, st, W, {b.hand_r.x, b.hand_r.y + 20}, {b.hand_r.x + 4, b.hand_r.y - 60});
+      wreath(cr, st, {b.hand_r.x + 3.5, b.hand_r.y - 52}, 6, 0.8);
+      crowd(cr, st, -64, 64, 84, 26, 7, dye::blue);
+      break;
+    }
+    case 7: {  // On a ridge one man fends off six staffs thrusting up from below.
+      polygon(cr, {{-66, 92}, {-66, 44}, {-20, 30}, {20, 34}, {66, 50}, {66, 92}});
+      shape(cr, st, st.land, 1.2);
+      for (int i = 0; i < 6; ++i) {
+        const double x = -54.0 + i * 21;
+        rod(cr, st, W, {x, 94}, {x * 0.55 + 4, 10});
+      }
+      Figure f = person({-4, 34}, 104, 1, dye::green);
+      f.pose = Pose::stride;
+      f.hand_l = Pt{0, -38};
+      f.hand_r = Pt{22, -40};
+      const Body b = figure(cr, st, f);
+      rod(cr, st, W, {b.hand_l.x - 30, b.hand_l.y + 24}, {b.hand_r.x + 26, b.hand_r.y - 20});
+      break;
+    }
+    case 8: {  // Eight staffs fly through clear air over open country.
+      land(cr, st, 62, 4, tone(st, dye::green, 0.5));
+      cairo_move_to(cr, -66, 74);
+      cairo_curve_to(cr, -20, 70, 20, 80, 66, 72);
+      set_rgb(cr, st.water);
+      cairo_set_line_width(cr, st.lw(3));
+      cairo_stroke(cr);
+      castle(cr, st, 40, 62, 0.6);
+      // Parallel in flight, falling towards the right, a hand's breadth apart.
+      for (int i = 0; i < 8; ++i) {
+        const Pt c{-38 + 10.9 * i, 10 - 5.0 * i};
+        rod(cr, st, W, {c.x - 0.42 * 42, c.y - 0.91 * 42}, {c.x + 0.42 * 42, c.y + 0.91 * 42});
+      }
+      break;
+    }
+    case 9: {  // Bandaged and wary, he leans on his staff; eight more stand behind like a fence.
+      land(cr, st, 70, 0);
+      for (int i = 0; i < 8; ++i) {
+        const double x = -54.0 + i * 15.4;
+        rod(cr, st, W, {x, 74}, {x, -56});
+      }
+      Figure f = person({0, 80}, 118, -1, dye::red);
+      f.wear = Wear::bandage;
+      f.hand_l = Pt{-20, -8};
+      f.hand_r = Pt{-14, 2};
+      const Body b = figure(cr, st, f);
+      rod(cr, st, W, {b.hand_l.x, 84}, {b.hand_l.x, -60});
+      break;
+    }
+    default: {  // Bent under ten heavy staffs, a man trudges towards a far town.
+      land(cr, st, 70, 0);
+      castle(cr, st, 44, 52, 0.8);
+      Figure f = person({-24, 82}, 106, 1, dye::ochre);
+      f.pose = Pose::walk;
+      f.lean = 0.3;
+      f.hand_l = Pt{0, 0};
+      f.hand_r = Pt{6, -14};
+      const Body b = figure(cr, st, f);
+      // The bundle hugged in front of him, his head bowed beside it.
+      for (int i = 0; i < 10; ++i) {
+        const double dx = i * 3.4;
+        rod(cr, st, W, {-6 + dx, 44 + i * 1.0}, {16 + dx, -70 + i * 2.0});
+      }
+      for (Pt h : {b.hand_l, b.hand_r}) {
+        cairo_arc(cr, h.x + 8, h.y, 3.8, 0, 2 * M_PI);
+        shape(cr, st, st.skin, 1.0);
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace art
