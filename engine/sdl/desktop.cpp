@@ -100,7 +100,7 @@ namespace {
 // The whole protocol: one line each way. Anything else is dropped unanswered.
 constexpr char kRequest[] = "raise\n";
 constexpr char kAnswer[] = "ok\n";
-constexpr int kAnswerWaitMs = 3000;    // the first copy may be busy loading its pictures
+constexpr int kAnswerWaitMs = 3000;    // the listener answers at once; this only bounds a stuck one
 constexpr int kRequestWaitMs = 1000;   // a peer that connects says its line at once
 constexpr int kConnectTries = 20;      // the first copy binds right after it locks
 constexpr auto kConnectPause = std::chrono::milliseconds(50);
@@ -206,7 +206,8 @@ struct SingleInstance::Listener {
   std::function<void()> on_raise;
   std::thread thread;
 
-  // Blocks in poll() between requests: no work and no wake-ups while nobody calls.
+  // Its own thread, asleep in poll() between requests: a resting window waits
+  // in SDL's event queue, and only an event posted there wakes it at once.
   void serve() {
     for (;;) {
       pollfd p[2] = {{socket.get(), POLLIN, 0}, {stop_read.get(), POLLIN, 0}};

@@ -236,6 +236,8 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
   }
+  // The smallest face loaded is the smallest text drawn: the card texts' 21 px.
+  // Only the pulsing profile label is drawn scaled down, its 24 px face to 0.9.
   set_minimum_window_size(window, platform->renderer().smallest_font_size());
   trace_startup("assets");
   std::shared_ptr<void> installed = app.install(game, assets);

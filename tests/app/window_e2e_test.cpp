@@ -34,6 +34,9 @@ pid_t spawn(const std::vector<std::string>& argv, int in, int out, const std::st
     if (out >= 0) dup2(out, 1);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
+    // A sanitizer build's leak check would otherwise turn a clean exit into 1
+    // over what libdbus keeps (see lsan.supp).
+    setenv("LSAN_OPTIONS", "suppressions=" TAROT_LSAN_SUPPRESSIONS, 0);
     if (!display.empty()) {
       setenv("DISPLAY", display.c_str(), 1);
       unsetenv("WAYLAND_DISPLAY");
@@ -361,7 +364,7 @@ TEST(Window, ASecondLaunchRaisesTheFirstInsteadOfOpeningAnother) {
     if (shown.empty()) std::this_thread::sleep_for(100ms);
   }
   EXPECT_EQ(shown, window) << "the first window is on screen again";
-  first.terminate();
+  EXPECT_EQ(first.terminate(), 0) << "and it still ends cleanly, its listener with it";
   std::remove(log.c_str());
   std::system(("rm -rf " + runtime).c_str());
 }
