@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <cmath>
 #include <cstdio>
@@ -638,7 +639,12 @@ std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest
     out.push_back(static_cast<SheetHandle>(impl_->sheets.size()));
   }
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
-  for (unsigned t = 0; t < std::max(threads, 1u); ++t) impl_->decoders.emplace_back([this] { impl_->work(); });
+  try {
+    for (unsigned t = 0; t < std::max(threads, 1u); ++t) impl_->decoders.emplace_back([this] { impl_->work(); });
+  } catch (const std::system_error&) {
+    // No threads here (the browser build has none): each picture is decoded
+    // when a frame first draws it, as a frame that outruns the threads does.
+  }
   return out;
 }
 
