@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -12,9 +13,10 @@
 #include "engine/headless/headless_audio.h"
 #include "engine/headless/recording_ads.h"
 #include "engine/script.h"
-#include "engine/startup_trace.h"
+#include "engine/sdl/desktop.h"
 #include "engine/sdl/sdl_platform.h"
 #include "engine/sdl/sdl_renderer.h"
+#include "engine/startup_trace.h"
 
 namespace tarot {
 
@@ -202,6 +204,17 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
   }
+  // One window per user and display. Scripts and headless runs are tools: any
+  // number of them run beside each other and beside a person's window.
+  SingleInstance::Claim one_copy;
+  if (!o.headless && o.script.empty()) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    one_copy = SingleInstance::claim(runtime ? runtime : "", display_session(), post_raise_request);
+    if (one_copy.role == SingleInstance::Role::other_raised) {
+      std::cout << "tarot: already running; its window was brought to the front\n";
+      return 0;
+    }
+  }
   trace_startup("main");
   std::unique_ptr<SdlPlatform> platform =
       SdlPlatform::start(PlatformOptions{o.headless, o.language, o.date, o.seed}, log, error);
@@ -210,11 +223,22 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
     return 2;
   }
   trace_startup("platform");
+  // The listener posts into SDL's queue: it stops before the platform does.
+  struct StopListening {
+    std::unique_ptr<SingleInstance>& instance;
+    ~StopListening() { instance.reset(); }
+  } stop_listening{one_copy.instance};
+  if (!one_copy.note.empty()) platform->device().log("one copy: not checked, " + one_copy.note);
+  SDL_Window* window = platform->renderer().window();
+  if (window && !set_window_icon(window, assets, error)) platform->device().log("window icon: " + error);
   Game game(platform->services());
   if (!load_assets(game, assets, error, app.assets)) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
   }
+  // The smallest face loaded is the smallest text drawn: the card texts' 21 px.
+  // Only the pulsing profile label is drawn scaled down, its 24 px face to 0.9.
+  set_minimum_window_size(window, platform->renderer().smallest_font_size());
   trace_startup("assets");
   std::shared_ptr<void> installed = app.install(game, assets);
   trace_startup("app");

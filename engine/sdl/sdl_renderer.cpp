@@ -131,6 +131,7 @@ struct SdlRenderer::Impl {
   }
   std::vector<TTF_Font*> fonts;       // measured at the screen's size
   std::vector<TTF_Font*> raster_fonts;  // rasterised at `density` times that size
+  int smallest_font_size = 0;           // of those loaded, in screen pixels; 0 before any
   // One drawing call of a frame, kept so that a frame or a canvas whose calls
   // are the same as last time is not drawn again.
   struct Command {
@@ -409,6 +410,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
 }
 
 SDL_Window* SdlRenderer::window() const { return impl_->window; }
+int SdlRenderer::smallest_font_size() const { return impl_->smallest_font_size; }
 
 void SdlRenderer::window_changed() { impl_->present_again = true; }
 void SdlRenderer::redraw_next_frame() { impl_->screen_valid = false; }
@@ -700,6 +702,7 @@ FontHandle SdlRenderer::load_font(const std::string& path, int size, std::string
   }
   impl_->fonts.push_back(f);
   impl_->raster_fonts.push_back(raster);
+  if (impl_->smallest_font_size == 0 || size < impl_->smallest_font_size) impl_->smallest_font_size = size;
   return static_cast<FontHandle>(impl_->fonts.size());
 }
 
