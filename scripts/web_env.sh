@@ -4,7 +4,12 @@ cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/tarot-web"
 em_dir="$cache_root/emscripten-$(cat /usr/share/emscripten/emscripten-version.txt | tr -d '"\n ')"
 if [ ! -f "$em_dir/config" ]; then
   rm -rf "$em_dir" && mkdir -p "$em_dir/ports"
-  cp -r /usr/share/emscripten/cache "$em_dir/cache"
+  # Folders of our own holding links to Debian's files (the libraries are most of
+  # its 750 MB): emcc only adds files to its cache, never rewrites one it has.
+  mkdir -p "$em_dir/cache"
+  cp -rs /usr/share/emscripten/cache/. "$em_dir/cache/"
+  # The lock and the stamps are written to: real files of our own.
+  find "$em_dir/cache" -maxdepth 1 -type l -exec sh -c 'cp --remove-destination "$(readlink "$1")" "$1"' _ {} \;
   # emcc puts its bundled SDL 1 headers on every include path, ahead of ours;
   # the app uses SDL2 from the library prefix only.
   rm -rf "$em_dir/cache/sysroot/include/SDL"
