@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -80,6 +81,34 @@ bool start_video(std::string& error) {
   return false;
 }
 
+// The pictures laid one over the other, centred, scaled to fit size x size; null on failure.
+SDL_Surface* layered(const std::vector<std::string>& layers, int size) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  SDL_FillRect(out, nullptr, 0);
+  for (const std::string& path : layers) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    SDL_Surface* layer = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(raw);
+    if (!layer) {
+      SDL_FreeSurface(out);
+      return nullptr;
+    }
+    const double scale = std::min(static_cast<double>(size) / layer->w, static_cast<double>(size) / layer->h);
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, static_cast<int>(layer->w * scale)),
+                                                         std::max(1, static_cast<int>(layer->h * scale)), 32,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+    if (scaled && SDL_SoftStretchLinear(layer, nullptr, scaled, nullptr) == 0) {
+      SDL_SetSurfaceBlendMode(scaled, SDL_BLENDMODE_BLEND);
+      SDL_Rect at{(size - scaled->w) / 2, (size - scaled->h) / 2, scaled->w, scaled->h};
+      SDL_BlitSurface(scaled, nullptr, out, &at);
+    }
+    SDL_FreeSurface(scaled);
+    SDL_FreeSurface(layer);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::start(const PlatformOptions& o, LogSink& log, std::string& error) {
@@ -98,6 +127,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::start(const PlatformOptions& o, LogSin
   if (!p->renderer) {
     if (!o.headless) error += "; use --headless";
     return nullptr;
+  }
+  if (!o.headless && !o.icon_layers.empty()) {
+    if (SDL_Surface* icon = layered(o.icon_layers, 128)) {
+      SDL_SetWindowIcon(p->renderer->window(), icon);
+      SDL_FreeSurface(icon);
+    }
   }
   p->device = std::make_unique<SdlDevice>(DeviceOptions{o.language, o.date, o.headless}, log);
   if (o.seed) p->device->set_fixed_seed(*o.seed);
@@ -170,6 +205,12 @@ void SdlPlatform::run(Game& game) {
 
 namespace {
 
+std::vector<std::string> icon_paths(const std::string& assets, const AppEntry& app) {
+  std::vector<std::string> out;
+  for (const std::string& layer : app.icon_layers) out.push_back(assets + "/" + layer);
+  return out;
+}
+
 // True, with the message written, when a picture turned out damaged.
 bool damaged(SdlPlatform& platform) {
   const std::string error = platform.renderer().damaged_sheet();
@@ -204,7 +245,8 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
   }
   trace_startup("main");
   std::unique_ptr<SdlPlatform> platform =
-      SdlPlatform::start(PlatformOptions{o.headless, o.language, o.date, o.seed}, log, error);
+      SdlPlatform::start(PlatformOptions{o.headless, o.language, o.date, o.seed, "Tarot", icon_paths(assets, app)},
+                         log, error);
   if (!platform) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
@@ -238,6 +280,20 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
   if (o.headless) return 0;  // nothing drives a headless run without a script
   platform->run(game);
   return damaged(*platform) ? 2 : 0;
+}
+
+bool write_layered_icon(const std::vector<std::string>& layers, int size, const std::string& path,
+                        std::string& error) {
+  IMG_Init(IMG_INIT_PNG);
+  SDL_Surface* icon = layered(layers, size);
+  if (!icon) {
+    error = std::string("cannot make the icon: ") + SDL_GetError();
+    return false;
+  }
+  const bool ok = IMG_SavePNG(icon, path.c_str()) == 0;
+  if (!ok) error = path + ": " + IMG_GetError();
+  SDL_FreeSurface(icon);
+  return ok;
 }
 
 bool read_picture(const std::string& path, Picture& out, std::string& error) {

@@ -251,6 +251,14 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
         break;
       }
       case SDL_KEYDOWN:
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
+                              (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+          SDL_Window* w = r.window();
+          const bool full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          r.window_changed();
+          break;
+        }
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_ESCAPE ||
                               e.key.keysym.sym == SDLK_AC_BACK)) {
           game.press_back();

@@ -104,6 +104,8 @@ struct PlatformOptions {
   std::optional<Date> date;
   std::optional<std::uint64_t> seed;
   std::string title = "Tarot";
+  // Pictures laid one over the other, centred, as the window's icon; none: SDL's.
+  std::vector<std::string> icon_layers = {};
 };
 
 // Everything the framework needs from the machine, started in one place: SDL,
@@ -161,6 +163,8 @@ struct AppEntry {
   std::function<bool(const std::string& dir, std::string& error)> export_catalogue;
   // What the app draws and plays; a manifest without one of them is refused.
   AssetNames assets;
+  // The window's icon: pictures of the asset folder, laid one over the other.
+  std::vector<std::string> icon_layers = {};
 };
 
 // The whole program after its options were read: exports the catalogue, or
@@ -175,5 +179,10 @@ struct Picture {
 };
 // False, with `error`, when the file is missing or not a picture.
 bool read_picture(const std::string& path, Picture& out, std::string& error);
+// Lays the pictures one over the other, centred and scaled to fit `size` x
+// `size`, and writes the result as a PNG (the icon the desktop shows). False,
+// with `error`, on failure.
+bool write_layered_icon(const std::vector<std::string>& layers, int size, const std::string& path,
+                        std::string& error);
 
 }  // namespace tarot

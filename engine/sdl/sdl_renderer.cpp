@@ -24,6 +24,7 @@ namespace tarot {
 namespace {
 
 constexpr int kW = 1024, kH = 600;
+constexpr int kMinWindowWidth = 640, kMinWindowHeight = 375;
 
 struct TextureDeleter {
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
@@ -367,6 +368,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+  // The captions' smallest text stays readable down to this size.
+  SDL_SetWindowMinimumSize(impl->window, kMinWindowWidth, kMinWindowHeight);
   // The window's own density, capped at 2: a picture twice the screen's size
   // only where the window has the pixels to show it (a high-density display).
   // It is chosen once; a window made larger later scales the picture up.
