@@ -132,6 +132,5 @@ int main(int argc, char** argv) {
                        {[](tarot::Game& game, const std::string& assets) -> std::shared_ptr<void> {
                           return tarot::install_app(game, assets);
                         },
-                        tarot::export_catalogue, tarot::app_assets(),
-                        {"sprites/spr_logo_fuera.png", "sprites/spr_logo_dentro.png"}});
+                        tarot::export_catalogue, tarot::app_assets()});
 }

@@ -1,8 +1,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -13,9 +13,10 @@
 #include "engine/headless/headless_audio.h"
 #include "engine/headless/recording_ads.h"
 #include "engine/script.h"
-#include "engine/startup_trace.h"
+#include "engine/sdl/desktop.h"
 #include "engine/sdl/sdl_platform.h"
 #include "engine/sdl/sdl_renderer.h"
+#include "engine/startup_trace.h"
 
 namespace tarot {
 
@@ -81,34 +82,6 @@ bool start_video(std::string& error) {
   return false;
 }
 
-// The pictures laid one over the other, centred, scaled to fit size x size; null on failure.
-SDL_Surface* layered(const std::vector<std::string>& layers, int size) {
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!out) return nullptr;
-  SDL_FillRect(out, nullptr, 0);
-  for (const std::string& path : layers) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    SDL_Surface* layer = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    SDL_FreeSurface(raw);
-    if (!layer) {
-      SDL_FreeSurface(out);
-      return nullptr;
-    }
-    const double scale = std::min(static_cast<double>(size) / layer->w, static_cast<double>(size) / layer->h);
-    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, static_cast<int>(layer->w * scale)),
-                                                         std::max(1, static_cast<int>(layer->h * scale)), 32,
-                                                         SDL_PIXELFORMAT_ARGB8888);
-    if (scaled && SDL_SoftStretchLinear(layer, nullptr, scaled, nullptr) == 0) {
-      SDL_SetSurfaceBlendMode(scaled, SDL_BLENDMODE_BLEND);
-      SDL_Rect at{(size - scaled->w) / 2, (size - scaled->h) / 2, scaled->w, scaled->h};
-      SDL_BlitSurface(scaled, nullptr, out, &at);
-    }
-    SDL_FreeSurface(scaled);
-    SDL_FreeSurface(layer);
-  }
-  return out;
-}
-
 }  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::start(const PlatformOptions& o, LogSink& log, std::string& error) {
@@ -127,12 +100,6 @@ std::unique_ptr<SdlPlatform> SdlPlatform::start(const PlatformOptions& o, LogSin
   if (!p->renderer) {
     if (!o.headless) error += "; use --headless";
     return nullptr;
-  }
-  if (!o.headless && !o.icon_layers.empty()) {
-    if (SDL_Surface* icon = layered(o.icon_layers, 128)) {
-      SDL_SetWindowIcon(p->renderer->window(), icon);
-      SDL_FreeSurface(icon);
-    }
   }
   p->device = std::make_unique<SdlDevice>(DeviceOptions{o.language, o.date, o.headless}, log);
   if (o.seed) p->device->set_fixed_seed(*o.seed);
@@ -205,12 +172,6 @@ void SdlPlatform::run(Game& game) {
 
 namespace {
 
-std::vector<std::string> icon_paths(const std::string& assets, const AppEntry& app) {
-  std::vector<std::string> out;
-  for (const std::string& layer : app.icon_layers) out.push_back(assets + "/" + layer);
-  return out;
-}
-
 // True, with the message written, when a picture turned out damaged.
 bool damaged(SdlPlatform& platform) {
   const std::string error = platform.renderer().damaged_sheet();
@@ -243,20 +204,41 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
   }
+  // One window per user and display. Scripts and headless runs are tools: any
+  // number of them run beside each other and beside a person's window.
+  SingleInstance::Claim one_copy;
+  if (!o.headless && o.script.empty()) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    one_copy = SingleInstance::claim(runtime ? runtime : "", display_session(), post_raise_request);
+    if (one_copy.role == SingleInstance::Role::other_raised) {
+      std::cout << "tarot: already running; its window was brought to the front\n";
+      return 0;
+    }
+  }
   trace_startup("main");
   std::unique_ptr<SdlPlatform> platform =
-      SdlPlatform::start(PlatformOptions{o.headless, o.language, o.date, o.seed, "Tarot", icon_paths(assets, app)},
-                         log, error);
+      SdlPlatform::start(PlatformOptions{o.headless, o.language, o.date, o.seed}, log, error);
   if (!platform) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
   }
   trace_startup("platform");
+  // The listener posts into SDL's queue: it stops before the platform does.
+  struct StopListening {
+    std::unique_ptr<SingleInstance>& instance;
+    ~StopListening() { instance.reset(); }
+  } stop_listening{one_copy.instance};
+  if (!one_copy.note.empty()) platform->device().log("one copy: not checked, " + one_copy.note);
+  SDL_Window* window = platform->renderer().window();
+  if (window && !set_window_icon(window, assets, error)) platform->device().log("window icon: " + error);
   Game game(platform->services());
   if (!load_assets(game, assets, error, app.assets)) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
   }
+  // The smallest face loaded is the smallest text drawn: the card texts' 21 px.
+  // Only the pulsing profile label is drawn scaled down, its 24 px face to 0.9.
+  set_minimum_window_size(window, platform->renderer().smallest_font_size());
   trace_startup("assets");
   std::shared_ptr<void> installed = app.install(game, assets);
   trace_startup("app");
@@ -280,20 +262,6 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
   if (o.headless) return 0;  // nothing drives a headless run without a script
   platform->run(game);
   return damaged(*platform) ? 2 : 0;
-}
-
-bool write_layered_icon(const std::vector<std::string>& layers, int size, const std::string& path,
-                        std::string& error) {
-  IMG_Init(IMG_INIT_PNG);
-  SDL_Surface* icon = layered(layers, size);
-  if (!icon) {
-    error = std::string("cannot make the icon: ") + SDL_GetError();
-    return false;
-  }
-  const bool ok = IMG_SavePNG(icon, path.c_str()) == 0;
-  if (!ok) error = path + ": " + IMG_GetError();
-  SDL_FreeSurface(icon);
-  return ok;
 }
 
 bool read_picture(const std::string& path, Picture& out, std::string& error) {

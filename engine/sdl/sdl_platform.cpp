@@ -11,6 +11,7 @@
 
 #include "engine/game.h"
 #include "engine/locale.h"
+#include "engine/sdl/desktop.h"
 #include "engine/sdl/sdl_renderer.h"
 
 namespace tarot {
@@ -251,14 +252,11 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
         break;
       }
       case SDL_KEYDOWN:
-        if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
-                              (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
-          SDL_Window* w = r.window();
-          const bool full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-          SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-          r.window_changed();
+        if (toggles_full_screen(key_press(e))) {
+          game.log(toggle_full_screen(r.window()) ? "window: full screen" : "window: back in its window");
           break;
         }
+        // Escape stays the back key in full screen too: F11 leaves it, as it entered.
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_ESCAPE ||
                               e.key.keysym.sym == SDLK_AC_BACK)) {
           game.press_back();
@@ -266,7 +264,12 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET: game.lose_canvases(); break;
-      default: break;
+      default:
+        if (is_raise_request(e)) {
+          raise_window(r.window());
+          game.log("window: raised for a second launch");
+        }
+        break;
     }
   }
 }

@@ -95,7 +95,9 @@ struct WindowState {
 
 // Feeds the window's pending events into the game: mouse and touch as the one
 // touch, Backspace, Escape and the phone's back button as the back key, and a
-// render reset as lost canvases; the window's closing and visibility go to `window`.
+// render reset as lost canvases; F11 and Alt+Enter switch full screen, and a
+// second launch's request raises the window; the window's closing and
+// visibility go to `window`.
 void pump_events(SdlRenderer& renderer, Game& game, WindowState& window);
 
 struct PlatformOptions {
@@ -104,8 +106,6 @@ struct PlatformOptions {
   std::optional<Date> date;
   std::optional<std::uint64_t> seed;
   std::string title = "Tarot";
-  // Pictures laid one over the other, centred, as the window's icon; none: SDL's.
-  std::vector<std::string> icon_layers = {};
 };
 
 // Everything the framework needs from the machine, started in one place: SDL,
@@ -163,8 +163,6 @@ struct AppEntry {
   std::function<bool(const std::string& dir, std::string& error)> export_catalogue;
   // What the app draws and plays; a manifest without one of them is refused.
   AssetNames assets;
-  // The window's icon: pictures of the asset folder, laid one over the other.
-  std::vector<std::string> icon_layers = {};
 };
 
 // The whole program after its options were read: exports the catalogue, or
@@ -179,10 +177,5 @@ struct Picture {
 };
 // False, with `error`, when the file is missing or not a picture.
 bool read_picture(const std::string& path, Picture& out, std::string& error);
-// Lays the pictures one over the other, centred and scaled to fit `size` x
-// `size`, and writes the result as a PNG (the icon the desktop shows). False,
-// with `error`, on failure.
-bool write_layered_icon(const std::vector<std::string>& layers, int size, const std::string& path,
-                        std::string& error);
 
 }  // namespace tarot

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <cmath>
 #include <cstdio>
@@ -27,7 +28,6 @@ namespace tarot {
 namespace {
 
 constexpr int kW = 1024, kH = 600;
-constexpr int kMinWindowWidth = 640, kMinWindowHeight = 375;
 
 struct TextureDeleter {
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
@@ -134,6 +134,7 @@ struct SdlRenderer::Impl {
   }
   std::vector<TTF_Font*> fonts;       // measured at the screen's size
   std::vector<TTF_Font*> raster_fonts;  // rasterised at `density` times that size
+  int smallest_font_size = 0;           // of those loaded, in screen pixels; 0 before any
   // One drawing call of a frame, kept so that a frame or a canvas whose calls
   // are the same as last time is not drawn again.
   struct Command {
@@ -371,8 +372,6 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  // The captions' smallest text stays readable down to this size.
-  SDL_SetWindowMinimumSize(impl->window, kMinWindowWidth, kMinWindowHeight);
   // The window's own density, capped at 2: a picture twice the screen's size
   // only where the window has the pixels to show it (a high-density display).
   // It is chosen once; a window made larger later scales the picture up.
@@ -414,6 +413,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
 }
 
 SDL_Window* SdlRenderer::window() const { return impl_->window; }
+int SdlRenderer::smallest_font_size() const { return impl_->smallest_font_size; }
 
 void SdlRenderer::window_changed() { impl_->present_again = true; }
 void SdlRenderer::redraw_next_frame() { impl_->screen_valid = false; }
@@ -717,7 +717,12 @@ std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest
     out.push_back(static_cast<SheetHandle>(impl_->sheets.size()));
   }
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
-  for (unsigned t = 0; t < std::max(threads, 1u); ++t) impl_->decoders.emplace_back([this] { impl_->work(); });
+  try {
+    for (unsigned t = 0; t < std::max(threads, 1u); ++t) impl_->decoders.emplace_back([this] { impl_->work(); });
+  } catch (const std::system_error&) {
+    // No threads here (the browser build has none): each picture is decoded
+    // when a frame first draws it, as a frame that outruns the threads does.
+  }
   return out;
 }
 
@@ -775,6 +780,7 @@ FontHandle SdlRenderer::load_font(const std::string& path, int size, std::string
   }
   impl_->fonts.push_back(f);
   impl_->raster_fonts.push_back(raster);
+  if (impl_->smallest_font_size == 0 || size < impl_->smallest_font_size) impl_->smallest_font_size = size;
   return static_cast<FontHandle>(impl_->fonts.size());
 }
 
