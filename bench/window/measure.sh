@@ -24,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 
 now_us() { echo $(( $(date +%s%N) / 1000 )); }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+median() { sort -n | awk '{a[NR]=$1} END {if (NR) print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 status_field() { awk -v f="$2:" '$1 == f {print $2}' "/proc/$1/status"; }
 
