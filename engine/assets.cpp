@@ -204,7 +204,10 @@ bool load_assets(Game& game, const std::string& dir, std::string& error, const A
 
 std::string default_assets_dir(const std::string& program_path) {
   std::error_code ec;
-  fs::path exe = fs::weakly_canonical(fs::path(program_path), ec);
+  // Started through PATH (as a desktop launcher does), argv[0] is a bare name;
+  // the kernel knows where the program really is.
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::weakly_canonical(fs::path(program_path), ec);
   if (ec) exe = fs::path(program_path);
   const fs::path here = exe.parent_path();
   for (const fs::path& candidate : {here / "assets", here.parent_path() / "assets",

@@ -21,7 +21,9 @@ struct AssetNames {
 bool load_assets(Game& game, const std::string& dir, std::string& error, const AssetNames& needed = {});
 
 // Where the assets are when no folder is given: beside the program, then one
-// folder up (the build tree), then the install location. "" when none holds a manifest.
+// folder up (the build tree), then the install location (share/tarot/assets
+// beside bin/). The program is found through the system where it can say, else
+// through `program_path` (argv[0]). "" when none holds a manifest.
 std::string default_assets_dir(const std::string& program_path);
 
 }  // namespace tarot

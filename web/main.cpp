@@ -11,6 +11,7 @@
 #include <emscripten.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -42,6 +43,10 @@ struct Session {
   std::shared_ptr<void> installed;
   bool automation = false;
   tarot::FramePacer pacer;
+  // How long the last callbacks that ran updates took, for the tests' figures.
+  static constexpr int kTimed = 120;
+  double took_ms[kTimed] = {};
+  int timed = 0;
 };
 
 std::unique_ptr<Session> session;
@@ -97,12 +102,14 @@ std::unique_ptr<Session> start(int argc, char** argv, std::string& error) {
 void tick() {
   Session& s = *session;
   if (s.automation) return;  // only tarot.run moves the app on
-  const int due = s.pacer.due(emscripten_get_now());
+  const double now = emscripten_get_now();
+  const int due = s.pacer.due(now);
   for (int i = 0; i < due; ++i) {
     s.game->set_drawing(i + 1 == due);
     if (!s.platform->step(*s.game)) break;
   }
   s.game->set_drawing(true);
+  if (due > 0) s.took_ms[s.timed++ % Session::kTimed] = emscripten_get_now() - now;
   if (s.game->ended()) {
     emscripten_cancel_main_loop();
     EM_ASM({ if (Module.onAppEnded) Module.onAppEnded(); });
@@ -148,6 +155,19 @@ EMSCRIPTEN_KEEPALIVE void tarot_set_hidden(int hidden) {
     session->pacer.pause();
     emscripten_resume_main_loop();
   }
+}
+
+// The mean (`max` 0) or longest (`max` 1) time, in milliseconds, of the last
+// 120 animation callbacks that ran updates: their updates and one drawing.
+EMSCRIPTEN_KEEPALIVE double tarot_callback_ms(int max) {
+  if (!session || session->timed == 0) return 0;
+  const int n = std::min(session->timed, Session::kTimed);
+  double sum = 0, longest = 0;
+  for (int i = 0; i < n; ++i) {
+    sum += session->took_ms[i];
+    longest = std::max(longest, session->took_ms[i]);
+  }
+  return max ? longest : sum / n;
 }
 
 // Bytes the app's allocations hold now, for the memory figure of the tests.

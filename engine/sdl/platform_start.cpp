@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -12,8 +13,10 @@
 #include "engine/headless/headless_audio.h"
 #include "engine/headless/recording_ads.h"
 #include "engine/script.h"
+#include "engine/sdl/desktop.h"
 #include "engine/sdl/sdl_platform.h"
 #include "engine/sdl/sdl_renderer.h"
+#include "engine/startup_trace.h"
 
 namespace tarot {
 
@@ -124,9 +127,16 @@ bool SdlPlatform::headless() const { return parts_->headless; }
 
 bool SdlPlatform::resting() const { return !parts_->window.visible; }
 
+void SdlPlatform::frame(Game& game) {
+  game.run_frame();
+  trace_startup("first-frame");
+  // A picture found damaged only when decoded ends the run; launch() reports it.
+  if (!parts_->renderer->damaged_sheet().empty()) game.end_app();
+}
+
 bool SdlPlatform::step(Game& game) {
   if (!parts_->headless) pump_events(*parts_->renderer, game, parts_->window);
-  game.run_frame();
+  frame(game);
   return parts_->window.open && !game.ended();
 }
 
@@ -149,7 +159,7 @@ void SdlPlatform::run(Game& game) {
       continue;
     }
     if (!p.window.open) break;
-    game.run_frame();
+    frame(game);
     next += period;
     auto now = clock::now();
     if (next > now) {
@@ -159,6 +169,18 @@ void SdlPlatform::run(Game& game) {
     }
   }
 }
+
+namespace {
+
+// True, with the message written, when a picture turned out damaged.
+bool damaged(SdlPlatform& platform) {
+  const std::string error = platform.renderer().damaged_sheet();
+  if (error.empty()) return false;
+  std::cerr << "tarot: " << error << "\n";
+  return true;
+}
+
+}  // namespace
 
 int launch(const LaunchOptions& o, const AppEntry& app) {
   if (!o.export_dir.empty()) {
@@ -182,18 +204,44 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
   }
+  // One window per user and display. Scripts and headless runs are tools: any
+  // number of them run beside each other and beside a person's window.
+  SingleInstance::Claim one_copy;
+  if (!o.headless && o.script.empty()) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    one_copy = SingleInstance::claim(runtime ? runtime : "", display_session(), post_raise_request);
+    if (one_copy.role == SingleInstance::Role::other_raised) {
+      std::cout << "tarot: already running; its window was brought to the front\n";
+      return 0;
+    }
+  }
+  trace_startup("main");
   std::unique_ptr<SdlPlatform> platform =
       SdlPlatform::start(PlatformOptions{o.headless, o.language, o.date, o.seed}, log, error);
   if (!platform) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
   }
+  trace_startup("platform");
+  // The listener posts into SDL's queue: it stops before the platform does.
+  struct StopListening {
+    std::unique_ptr<SingleInstance>& instance;
+    ~StopListening() { instance.reset(); }
+  } stop_listening{one_copy.instance};
+  if (!one_copy.note.empty()) platform->device().log("one copy: not checked, " + one_copy.note);
+  SDL_Window* window = platform->renderer().window();
+  if (window && !set_window_icon(window, assets, error)) platform->device().log("window icon: " + error);
   Game game(platform->services());
   if (!load_assets(game, assets, error, app.assets)) {
     std::cerr << "tarot: " << error << "\n";
     return 2;
   }
+  // The smallest face loaded is the smallest text drawn: the card texts' 21 px.
+  // Only the pulsing profile label is drawn scaled down, its 24 px face to 0.9.
+  set_minimum_window_size(window, platform->renderer().smallest_font_size());
+  trace_startup("assets");
   std::shared_ptr<void> installed = app.install(game, assets);
+  trace_startup("app");
   game.start();
 
   if (!o.script.empty()) {
@@ -208,11 +256,12 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
       in = &file;
     }
     ScriptRunner runner(game, [&] { platform->step(game); }, std::cout);
-    return runner.run(*in, std::cerr);
+    const int status = runner.run(*in, std::cerr);
+    return damaged(*platform) ? 2 : status;
   }
   if (o.headless) return 0;  // nothing drives a headless run without a script
   platform->run(game);
-  return 0;
+  return damaged(*platform) ? 2 : 0;
 }
 
 bool read_picture(const std::string& path, Picture& out, std::string& error) {

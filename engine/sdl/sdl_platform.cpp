@@ -11,6 +11,7 @@
 
 #include "engine/game.h"
 #include "engine/locale.h"
+#include "engine/sdl/desktop.h"
 #include "engine/sdl/sdl_renderer.h"
 
 namespace tarot {
@@ -251,6 +252,11 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
         break;
       }
       case SDL_KEYDOWN:
+        if (toggles_full_screen(key_press(e))) {
+          game.log(toggle_full_screen(r.window()) ? "window: full screen" : "window: back in its window");
+          break;
+        }
+        // Escape stays the back key in full screen too: F11 leaves it, as it entered.
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_ESCAPE ||
                               e.key.keysym.sym == SDLK_AC_BACK)) {
           game.press_back();
@@ -258,7 +264,12 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET: game.lose_canvases(); break;
-      default: break;
+      default:
+        if (is_raise_request(e)) {
+          raise_window(r.window());
+          game.log("window: raised for a second launch");
+        }
+        break;
     }
   }
 }

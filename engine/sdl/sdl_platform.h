@@ -95,7 +95,9 @@ struct WindowState {
 
 // Feeds the window's pending events into the game: mouse and touch as the one
 // touch, Backspace, Escape and the phone's back button as the back key, and a
-// render reset as lost canvases; the window's closing and visibility go to `window`.
+// render reset as lost canvases; F11 and Alt+Enter switch full screen, and a
+// second launch's request raises the window; the window's closing and
+// visibility go to `window`.
 void pump_events(SdlRenderer& renderer, Game& game, WindowState& window);
 
 struct PlatformOptions {
@@ -139,6 +141,7 @@ class SdlPlatform {
  private:
   struct Parts;
   explicit SdlPlatform(std::unique_ptr<Parts> parts);
+  void frame(Game& game);
   std::unique_ptr<Parts> parts_;
 };
 

@@ -3,9 +3,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <png.h>
+
+#include <csetjmp>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <cmath>
 #include <cstdio>
@@ -85,14 +92,49 @@ struct SdlRenderer::Impl {
   int density = 1;
   bool ttf_started = false;
 
+  // A sheet is decoded in the background after load_sheets returns and becomes
+  // a texture when it is done, or at once when a frame draws it first.
+  struct Decoding {
+    Renderer::SheetRequest request;
+    std::atomic<int> state{0};  // 0 waiting, 1 being decoded, 2 decoded
+    SDL_Surface* surface = nullptr;
+    std::string error;
+  };
   struct Sheet {
     TexturePtr tex;
     int w, h;
-    bool opaque;  // every pixel fully opaque: copied, not blended, when drawn at full opacity
+    bool opaque = false;  // every pixel fully opaque: copied, not blended, when drawn at full opacity
+    std::shared_ptr<Decoding> decoding;  // until it is a texture
   };
   std::vector<Sheet> sheets{};  // handle = index + 1
+  std::vector<std::shared_ptr<Decoding>> queue;  // what the decoding threads work through
+  std::vector<std::thread> decoders;
+  std::mutex decoded_mutex;
+  std::condition_variable decoded;
+  std::string sheet_error;  // the first sheet that turned out damaged when decoded
+  std::atomic<bool> stopping{false};  // the renderer goes: decode nothing more
+
+  void decode(Decoding& d);
+  void work();
+  void finish_decoders() {
+    for (std::thread& t : decoders) t.join();
+    decoders.clear();
+    queue.clear();
+  }
+  // The texture of sheet `i`, decoding it here if no thread has begun it; null if damaged.
+  SDL_Texture* ready(std::size_t i);
+  // Makes textures of the sheets decoded so far.
+  void adopt_decoded() {
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      if (sheets[i].decoding && sheets[i].decoding->state == 2) ready(i);
+    }
+    if (!decoders.empty() && std::all_of(queue.begin(), queue.end(), [](const auto& d) { return d->state == 2; })) {
+      finish_decoders();  // no thread is kept idle once the pictures are in
+    }
+  }
   std::vector<TTF_Font*> fonts;       // measured at the screen's size
   std::vector<TTF_Font*> raster_fonts;  // rasterised at `density` times that size
+  int smallest_font_size = 0;           // of those loaded, in screen pixels; 0 before any
   // One drawing call of a frame, kept so that a frame or a canvas whose calls
   // are the same as last time is not drawn again.
   struct Command {
@@ -144,6 +186,11 @@ struct SdlRenderer::Impl {
   std::uint64_t frame = 0;
 
   ~Impl() {
+    stopping = true;  // a quick exit waits only for the sheets being decoded
+    finish_decoders();
+    for (Sheet& sh : sheets) {
+      if (sh.decoding) SDL_FreeSurface(sh.decoding->surface);
+    }
     screen.reset();
     lines.clear();
     canvases.clear();
@@ -366,6 +413,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
 }
 
 SDL_Window* SdlRenderer::window() const { return impl_->window; }
+int SdlRenderer::smallest_font_size() const { return impl_->smallest_font_size; }
 
 void SdlRenderer::window_changed() { impl_->present_again = true; }
 void SdlRenderer::redraw_next_frame() { impl_->screen_valid = false; }
@@ -463,8 +511,83 @@ bool fully_opaque(SDL_Surface* s) {
   return true;
 }
 
+// A sheet made at twice the size it is drawn at, decoded two rows at a time
+// and each block of four pixels averaged as halve() does, so that neither the
+// full-size picture nor a converted copy of it is ever held (the card sheet
+// alone would be 58 MB twice over). Null when the file is not a plain
+// 8-bit-or-less, non-interlaced PNG: the caller then takes the general path.
+SDL_Surface* decode_halved(const Renderer::SheetRequest& r) {
+  const int nw = static_cast<int>(std::lround(r.frame_w * r.scale));
+  const int nh = static_cast<int>(std::lround(r.frame_h * r.scale));
+  if (nw * 2 != r.frame_w || nh * 2 != r.frame_h) return nullptr;
+  // Everything a failure must release lives here, out of reach of longjmp's
+  // rules on locals changed after setjmp.
+  struct Reading {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    SDL_Surface* out = nullptr;
+    std::vector<png_byte> rows;
+    ~Reading() {
+      png_destroy_read_struct(&png, &info, nullptr);
+      if (file) std::fclose(file);
+      SDL_FreeSurface(out);
+    }
+  };
+  auto rd = std::make_unique<Reading>();
+  rd->file = std::fopen(r.path.c_str(), "rb");
+  if (!rd->file) return nullptr;
+  rd->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, [](png_structp, png_const_charp) {});
+  rd->info = rd->png ? png_create_info_struct(rd->png) : nullptr;
+  if (!rd->png || !rd->info) return nullptr;
+  if (setjmp(png_jmpbuf(rd->png))) return nullptr;  // a damaged picture: the general path names it
+  png_init_io(rd->png, rd->file);
+  png_read_info(rd->png, rd->info);
+  const png_uint_32 w = png_get_image_width(rd->png, rd->info), h = png_get_image_height(rd->png, rd->info);
+  if (png_get_interlace_type(rd->png, rd->info) != PNG_INTERLACE_NONE || png_get_bit_depth(rd->png, rd->info) > 8) {
+    return nullptr;
+  }
+  // Whatever the PNG holds becomes 8-bit R, G, B, A, as SDL_image reads it.
+  png_set_expand(rd->png);
+  png_set_gray_to_rgb(rd->png);
+  png_set_add_alpha(rd->png, 0xFF, PNG_FILLER_AFTER);
+  png_read_update_info(rd->png, rd->info);
+  const int cols = static_cast<int>(w) / r.frame_w, frame_rows = static_cast<int>(h) / r.frame_h;
+  if (cols <= 0 || frame_rows <= 0) return nullptr;
+  rd->out = SDL_CreateRGBSurfaceWithFormat(0, cols * nw, frame_rows * nh, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!rd->out) return nullptr;
+  rd->rows.resize(static_cast<std::size_t>(w) * 4 * 2);
+  png_bytep row_ptrs[2] = {rd->rows.data(), rd->rows.data() + static_cast<std::size_t>(w) * 4};
+  SDL_Surface* out = rd->out;
+  for (int y = 0; y < out->h; ++y) {
+    png_read_row(rd->png, row_ptrs[0], nullptr);
+    png_read_row(rd->png, row_ptrs[1], nullptr);
+    auto* drow = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < out->w; ++x) {
+      std::uint32_t a = 0, red = 0, g = 0, b = 0;
+      for (png_bytep row : row_ptrs) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const png_byte* p = row + (2 * x + dx) * 4;
+          const std::uint32_t pa = p[3];
+          a += pa;
+          red += p[0] * pa;
+          g += p[1] * pa;
+          b += p[2] * pa;
+        }
+      }
+      drow[x] = a > 0 ? ((a + 2) / 4) << 24 | (red / a) << 16 | (g / a) << 8 | (b / a) : 0;
+    }
+  }
+  // The rest of the picture, past the last whole frame, is not needed.
+  rd->out = nullptr;
+  return out;
+}
+
 // Decodes and resamples one sheet; safe to run on any thread.
 SDL_Surface* decode_sheet(const Renderer::SheetRequest& r, std::string& error) {
+  if (r.scale != 1) {
+    if (SDL_Surface* halved = decode_halved(r)) return halved;
+  }
   SDL_Surface* surf = IMG_Load(r.path.c_str());
   if (!surf) {
     error = r.path + ": " + IMG_GetError();
@@ -487,50 +610,123 @@ SheetHandle SdlRenderer::load_sheet(const std::string& path, int frame_w, int fr
   return h.empty() ? 0 : h[0];
 }
 
-std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest>& requests, std::string& error) {
-  // Decoding the PNGs is most of the start-up: it runs on a few threads; the
-  // textures are then made on this one.
-  std::vector<SDL_Surface*> surfaces(requests.size(), nullptr);
-  std::vector<std::string> errors(requests.size());
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next++) < requests.size();) surfaces[i] = decode_sheet(requests[i], errors[i]);
-  };
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) {
-    pool.emplace_back([&work] {
-      work();
-      SDL_TLSCleanup();  // SDL keeps an error buffer per thread; a thread not its own must free it
-    });
-  }
-  work();
-  for (std::thread& t : pool) t.join();
+namespace {
 
+// A PNG's size from its header, without decoding it. False when the file is
+// missing or not a PNG.
+bool png_size(const std::string& path, int& w, int& h) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[24];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  auto be = [&](int at) {
+    return static_cast<std::uint32_t>(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+  };
+  const std::uint32_t uw = be(16), uh = be(20);
+  if (uw == 0 || uh == 0 || uw > 1u << 15 || uh > 1u << 15) return false;
+  w = static_cast<int>(uw);
+  h = static_cast<int>(uh);
+  return true;
+}
+
+}  // namespace
+
+void SdlRenderer::Impl::decode(Decoding& d) {
+  std::string error;
+  SDL_Surface* surface = decode_sheet(d.request, error);
+  std::lock_guard<std::mutex> lock(decoded_mutex);
+  d.surface = surface;
+  d.error = std::move(error);
+  d.state = 2;
+  decoded.notify_all();
+}
+
+void SdlRenderer::Impl::work() {
+  for (const std::shared_ptr<Decoding>& d : queue) {
+    if (stopping) break;
+    int waiting = 0;
+    if (d->state.compare_exchange_strong(waiting, 1)) decode(*d);
+  }
+  SDL_TLSCleanup();  // SDL keeps an error buffer per thread; a thread not its own must free it
+}
+
+SDL_Texture* SdlRenderer::Impl::ready(std::size_t i) {
+  Sheet& sh = sheets[i];
+  if (!sh.decoding) return sh.tex.get();
+  Decoding& d = *sh.decoding;
+  int waiting = 0;
+  if (d.state.compare_exchange_strong(waiting, 1)) {
+    decode(d);
+  } else {
+    std::unique_lock<std::mutex> lock(decoded_mutex);
+    decoded.wait(lock, [&] { return d.state == 2; });
+  }
+  SDL_Surface* surf = d.surface;
+  d.surface = nullptr;
+  if (surf) {
+    sh.opaque = fully_opaque(surf);
+    sh.tex.reset(SDL_CreateTextureFromSurface(renderer, surf));
+    SDL_FreeSurface(surf);  // no decoded copy is kept once it is a texture
+    if (sh.tex) {
+      SDL_SetTextureBlendMode(sh.tex.get(), SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(sh.tex.get(), SDL_ScaleModeLinear);
+    } else if (sheet_error.empty()) {
+      sheet_error = d.request.path + ": " + SDL_GetError();
+    }
+  } else if (sheet_error.empty()) {
+    sheet_error = d.error;
+  }
+  sh.decoding.reset();
+  return sh.tex.get();
+}
+
+std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest>& requests, std::string& error) {
+  // Decoding the pictures is most of the start-up, and the first frames need
+  // few of them: here only their headers are read, for their sizes and to
+  // refuse a file that is not a picture; a few threads then decode them in
+  // the background, and a frame that draws one before it is done waits for
+  // that one alone, so every run draws the same frames.
+  impl_->finish_decoders();
+  std::vector<Impl::Sheet> added;
+  for (const SheetRequest& r : requests) {
+    int w = 0, h = 0;
+    if (!png_size(r.path, w, h)) {
+      error = r.path + ": " + (std::filesystem::exists(r.path) ? "not a PNG picture" : "missing");
+      return {};
+    }
+    if (r.scale != 1) {
+      const int cols = r.frame_w > 0 ? w / r.frame_w : 0, rows = r.frame_h > 0 ? h / r.frame_h : 0;
+      const int nw = static_cast<int>(std::lround(r.frame_w * r.scale));
+      const int nh = static_cast<int>(std::lround(r.frame_h * r.scale));
+      if (cols <= 0 || rows <= 0 || nw <= 0 || nh <= 0) {
+        error = r.path + ": smaller than one frame, or cannot be resampled";
+        return {};
+      }
+      w = cols * nw;
+      h = rows * nh;
+    }
+    auto d = std::make_shared<Impl::Decoding>();
+    d->request = r;
+    added.push_back(Impl::Sheet{nullptr, w, h, false, d});
+  }
   std::vector<SheetHandle> out;
-  for (std::size_t i = 0; i < requests.size(); ++i) {
-    SDL_Surface* surf = surfaces[i];
-    if (!surf && error.empty()) error = errors[i];
-    if (!surf || !error.empty()) {
-      SDL_FreeSurface(surf);
-      continue;
-    }
-    TexturePtr tex(SDL_CreateTextureFromSurface(impl_->renderer, surf));
-    int w = surf->w, h = surf->h;
-    const bool opaque = fully_opaque(surf);
-    SDL_FreeSurface(surf);
-    if (!tex) {
-      error = requests[i].path + ": " + SDL_GetError();
-      continue;
-    }
-    SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
-    impl_->sheets.push_back(Impl::Sheet{std::move(tex), w, h, opaque});
+  for (Impl::Sheet& sh : added) {
+    impl_->queue.push_back(sh.decoding);
+    impl_->sheets.push_back(std::move(sh));
     out.push_back(static_cast<SheetHandle>(impl_->sheets.size()));
   }
-  if (!error.empty()) return {};
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+  try {
+    for (unsigned t = 0; t < std::max(threads, 1u); ++t) impl_->decoders.emplace_back([this] { impl_->work(); });
+  } catch (const std::system_error&) {
+    // No threads here (the browser build has none): each picture is decoded
+    // when a frame first draws it, as a frame that outruns the threads does.
+  }
   return out;
 }
+
+std::string SdlRenderer::damaged_sheet() const { return impl_->sheet_error; }
 
 int SdlRenderer::sheet_width(SheetHandle s) const {
   return s > 0 && s <= static_cast<int>(impl_->sheets.size()) ? impl_->sheets[s - 1].w : 0;
@@ -542,9 +738,11 @@ int SdlRenderer::sheet_height(SheetHandle s) const {
 void SdlRenderer::draw_sheet(SheetHandle s, int sx, int sy, int sw, int sh, double cx, double cy, double w, double h,
                              double angle, double alpha) {
   if (s <= 0 || s > static_cast<int>(impl_->sheets.size()) || w == 0 || h == 0 || alpha <= 0) return;
+  SDL_Texture* tex = impl_->ready(static_cast<std::size_t>(s - 1));
+  if (!tex) return;
   const Impl::Sheet& sheet = impl_->sheets[s - 1];
   Impl::Command c;
-  c.tex = sheet.tex.get();
+  c.tex = tex;
   c.opaque = sheet.opaque;
   c.sx = sx;
   c.sy = sy;
@@ -582,6 +780,7 @@ FontHandle SdlRenderer::load_font(const std::string& path, int size, std::string
   }
   impl_->fonts.push_back(f);
   impl_->raster_fonts.push_back(raster);
+  if (impl_->smallest_font_size == 0 || size < impl_->smallest_font_size) impl_->smallest_font_size = size;
   return static_cast<FontHandle>(impl_->fonts.size());
 }
 
@@ -706,6 +905,7 @@ void SdlRenderer::draw_canvas(CanvasHandle h, double x, double y, double alpha) 
 
 void SdlRenderer::begin_frame(Color bg) {
   ++impl_->frame;
+  impl_->adopt_decoded();
   impl_->recording = 0;
   impl_->pending.clear();
   impl_->screen_calls.clear();

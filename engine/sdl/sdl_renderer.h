@@ -50,6 +50,8 @@ class SdlRenderer final : public Renderer {
   bool screenshot(const std::string& path, std::string& error) override;
 
   SDL_Window* window() const;
+  // The size, in screen pixels, of the smallest font loaded so far; 0 before any.
+  int smallest_font_size() const;
   // Where the screen lies in the window now; the same for drawing and input.
   ScreenMapping mapping() const;
   // The window lost what it showed (uncovered, resized): the next frame shows
@@ -58,6 +60,9 @@ class SdlRenderer final : public Renderer {
   // Draws the next frame in full even when nothing on it changed, for the
   // benchmarks that measure the drawing itself.
   void redraw_next_frame();
+  // The first sheet whose picture turned out damaged once it was decoded
+  // (after load_sheets had accepted its header), as "FILE: reason"; "" if none.
+  std::string damaged_sheet() const;
 
  private:
   struct Impl;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,10 +48,13 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
   const std::size_t x = text.find_first_of("xX");
   if (fmt != chars_format::hex && x != std::string::npos) text.resize(x);
   char* end = nullptr;
+  errno = 0;
   const double v = std::strtod(text.c_str(), &end);
   if (end == text.c_str()) return {first, errc::invalid_argument};
+  const char* stop = first + (end - text.c_str());
+  if (errno == ERANGE) return {stop, errc::result_out_of_range};  // and `value` stays as it was
   value = v;
-  return {first + (end - text.c_str()), errc{}};
+  return {stop, errc{}};
 }
 
 }  // namespace std

@@ -178,6 +178,21 @@ TEST(Program, ADamagedAssetIsNamed) {
   fs::remove_all(dir);
 }
 
+// Pictures are decoded in the background after their headers are read: one
+// whose header is whole but whose picture is cut short still ends the run with
+// the file named, once decoding comes to it.
+TEST(Program, APictureCutShortIsNamedWhenDecoded) {
+  const fs::path dir = fs::temp_directory_path() / ("tarot_cut_assets" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::copy(TAROT_ASSETS, dir, fs::copy_options::recursive);
+  const fs::path carta = dir / "sprites" / "spr_carta.png";
+  fs::resize_file(carta, 4096);
+  Result r = run("--headless --assets " + dir.string() + " --script -", "frames 600\nstate -\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("spr_carta.png"), std::string::npos) << r.out;
+  fs::remove_all(dir);
+}
+
 // An asset folder of the build's pictures, fonts, sounds and captions, read
 // through links, under a manifest of the test's own.
 class AssetFolder {

@@ -34,6 +34,9 @@ pid_t spawn(const std::vector<std::string>& argv, int in, int out, const std::st
     if (out >= 0) dup2(out, 1);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
+    // A sanitizer build's leak check would otherwise turn a clean exit into 1
+    // over what libdbus keeps (see lsan.supp).
+    setenv("LSAN_OPTIONS", "suppressions=" TAROT_LSAN_SUPPRESSIONS, 0);
     if (!display.empty()) {
       setenv("DISPLAY", display.c_str(), 1);
       unsetenv("WAYLAND_DISPLAY");
@@ -231,6 +234,139 @@ TEST(Window, RestsOutOfSightAndGoesOnWhenShownAgain) {
   EXPECT_TRUE(log_says(log, "window: in sight again, going on"));
   EXPECT_EQ(app.terminate(), 0);
   std::remove(log.c_str());
+}
+
+// A window manager on the display, for what only one can do: full screen, and
+// holding a window to its minimum size.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display) {
+    const std::string ready = "/tmp/tarot_wm_ready_" + std::to_string(getpid());
+    std::remove(ready.c_str());
+    pid_ = spawn({"openbox", "--startup", "touch " + ready}, -1, -1, display);
+    for (int i = 0; i < 100 && !up_; ++i) {
+      up_ = std::ifstream(ready).good();
+      if (!up_) std::this_thread::sleep_for(100ms);
+    }
+    std::remove(ready.c_str());
+  }
+  ~WindowManager() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool up() const { return up_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool up_ = false;
+};
+
+// The window's size as the display has it, "W x H".
+std::string window_size(const std::string& xdo, const std::string& window) {
+  const std::string shell = output_of(xdo + "getwindowgeometry --shell " + window);
+  auto field = [&](const std::string& name) {
+    const std::size_t at = shell.find(name + "=");
+    return at == std::string::npos ? std::string("?") : shell.substr(at + name.size() + 1, shell.find('\n', at) - at - name.size() - 1);
+  };
+  return field("WIDTH") + " x " + field("HEIGHT");
+}
+
+TEST(Window, F11AndAltEnterSwitchFullScreenWhereClicksStillLand) {
+  VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start here";
+  ASSERT_EQ(std::system("command -v xdotool >/dev/null && command -v openbox >/dev/null"), 0)
+      << "xdotool or openbox is missing: run scripts/setup.sh";
+  WindowManager wm(display.name());
+  ASSERT_TRUE(wm.up());
+  const std::string xdo = "DISPLAY=" + display.name() + " xdotool ";
+
+  Program app(display.name());
+  app.send("frames 70");
+  ASSERT_EQ(app.state()["room"], "rm_main");
+  const std::string window = output_of(xdo + "search --sync --onlyvisible --pid " + std::to_string(app.pid()));
+  ASSERT_FALSE(window.empty());
+  ASSERT_EQ(std::system((xdo + "windowactivate --sync " + window).c_str()), 0);
+  // Keys and the window manager's answers reach the app between frames.
+  auto settle = [&] {
+    for (int i = 0; i < 3; ++i) {
+      app.send("frames 2");
+      app.state();
+      std::this_thread::sleep_for(150ms);
+    }
+  };
+
+  auto press = [&](const char* chord) {
+    EXPECT_EQ(std::system((xdo + "key " + chord).c_str()), 0);
+    settle();
+    return window_size(xdo, window);
+  };
+
+  ASSERT_EQ(press("F11"), "1920 x 1080");
+  // The screen is letterboxed into the display; a click lands through it.
+  const tarot::ScreenMapping m = tarot::ScreenMapping::fit(1920, 1080);
+  auto click = [&](int x, int y) {
+    std::system((xdo + "mousemove --window " + window + " " + std::to_string(m.left() + x * m.width() / 1024) + " " +
+                 std::to_string(m.top() + y * m.height() / 600) + " click 1").c_str());
+    settle();
+    app.send("frames 60");
+  };
+  click(716, 416);  // "Tarot wiki", on the main menu
+  EXPECT_EQ(app.state()["room"], "rm_tarotwiki");
+  click(964, 45);  // the wiki's menu button
+  EXPECT_EQ(app.state()["room"], "rm_main");
+  EXPECT_EQ(press("F11"), "1024 x 600") << "back to the window it was";
+  EXPECT_EQ(press("alt+Return"), "1920 x 1080");
+  EXPECT_EQ(press("alt+Return"), "1024 x 600");
+
+  // No smaller than keeps the card texts readable.
+  std::system((xdo + "windowsize --sync " + window + " 200 120 >/dev/null 2>&1").c_str());
+  settle();
+  EXPECT_EQ(window_size(xdo, window), "586 x 343");
+}
+
+TEST(Window, ASecondLaunchRaisesTheFirstInsteadOfOpeningAnother) {
+  VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start here";
+  ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0) << "xdotool is missing: run scripts/setup.sh";
+  const std::string xdo = "DISPLAY=" + display.name() + " xdotool ";
+  // A runtime folder of this test's own, as a desktop session gives each user.
+  const std::string runtime = "/tmp/tarot_runtime_" + std::to_string(getpid());
+  std::system(("rm -rf " + runtime + " && mkdir -m 700 " + runtime).c_str());
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const std::string log = "/tmp/tarot_window_log_" + std::to_string(getpid()) + ".txt";
+  std::remove(log.c_str());
+
+  Program first(display.name(), log);
+  const std::string window = output_of(xdo + "search --sync --onlyvisible --pid " + std::to_string(first.pid()));
+  ASSERT_FALSE(window.empty());
+  // Out of sight and resting, as a minimised window is.
+  ASSERT_EQ(std::system((xdo + "windowunmap --sync " + window).c_str()), 0);
+  ASSERT_TRUE(log_says(log, "window: out of sight, resting"));
+
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t second = spawn({TAROT_PROGRAM, "--assets", TAROT_ASSETS}, -1, out[1], display.name());
+  close(out[1]);
+  const std::string said = read_line(out[0], 10000ms);
+  close(out[0]);
+  int status = -1;
+  for (int i = 0; i < 100 && waitpid(second, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(WIFEXITED(status)) << "the second copy stayed";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(said.find("already running"), std::string::npos) << said;
+
+  EXPECT_TRUE(log_says(log, "window: raised for a second launch"));
+  std::string shown;
+  for (int i = 0; i < 50 && shown.empty(); ++i) {
+    shown = output_of(xdo + "search --onlyvisible --pid " + std::to_string(first.pid()));
+    if (shown.empty()) std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(shown, window) << "the first window is on screen again";
+  EXPECT_EQ(first.terminate(), 0) << "and it still ends cleanly, its listener with it";
+  std::remove(log.c_str());
+  std::system(("rm -rf " + runtime).c_str());
 }
 
 }  // namespace

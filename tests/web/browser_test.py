@@ -222,7 +222,9 @@ def main():
             time.sleep(0.3)
         app.tap(*A_CARD)
         app.wait_kind("popup")
-        time.sleep(1.0)
+        time.sleep(1.5)  # the last 120 callbacks: the popup growing open, then open
+        figures["callback_ms_celtic_cross_popup_mean"] = round(page.evaluate("Module._tarot_callback_ms(0)"), 2)
+        figures["callback_ms_celtic_cross_popup_max"] = round(page.evaluate("Module._tarot_callback_ms(1)"), 2)
         shot(page, "celtic_cross_popup")
         popup_text = next((t["text"] for t in app.state()["texts"] if "____" in t["text"]), "")
         check(bool(popup_text), "a turned card opens its popup (" + popup_text.split("\r")[0] + ")")

@@ -638,6 +638,23 @@ Pt hand_from_cloud(cairo_t* cr, const Style& st, Pt c, int side, Pt hand) {
   return hand;
 }
 
+void grip(cairo_t* cr, const Style& st, Pt at, double angle) {
+  cairo_save(cr);
+  cairo_translate(cr, at.x, at.y);
+  cairo_rotate(cr, angle);
+  rounded_rect(cr, -7, -6, 13, 12, 4);
+  shape(cr, st, st.skin, 1.1);
+  // The fingers' folds and the thumb over them.
+  for (int i = 1; i < 3; ++i) {
+    cairo_move_to(cr, -7, -6 + i * 4);
+    cairo_line_to(cr, 0, -6 + i * 4);
+  }
+  line(cr, st, 0.7);
+  ellipse(cr, {2.5, -4.5}, 4.5, 2.2, -0.3);
+  shape(cr, st, st.skin, 0.9);
+  cairo_restore(cr);
+}
+
 // ---- Animals ---------------------------------------------------------------
 
 namespace {

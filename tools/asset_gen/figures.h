@@ -63,7 +63,8 @@ inline constexpr Rgb black = hex(0x26221f);
 
 // ---- People ----------------------------------------------------------------
 
-enum class Pose { stand, walk, stride, sit, kneel, lie, ride, fall };
+// A figure lies, falls or hangs by turning one of these poses with Figure::angle.
+enum class Pose { stand, walk, stride, sit, kneel, ride };
 enum class Wear { bare, crown, hood, helmet, wreath, cap, halo, veil, horns, mitre, bandage };
 
 struct Figure {
@@ -110,6 +111,9 @@ Body figure_points(const Figure& f);
 void crowd(cairo_t* cr, const Style& st, double x0, double x1, double y, double h, int n, Rgb tint);
 // A hand reaching from a cloud, holding whatever is drawn at the returned point.
 Pt hand_from_cloud(cairo_t* cr, const Style& st, Pt cloud, int side, Pt hand);
+// A fist closed round a shaft at `at`, the shaft running at `angle` from upright;
+// drawn over the staff or hilt it grips.
+void grip(cairo_t* cr, const Style& st, Pt at, double angle);
 
 // ---- Animals ---------------------------------------------------------------
 

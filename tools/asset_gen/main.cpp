@@ -1,10 +1,13 @@
-// asset_gen: draws every picture, synthesises every sound and copies the fonts
-// of the app into one folder, with the manifest the engine loads them through.
+// asset_gen: draws every picture and the program's icons, synthesises every
+// sound and copies the fonts of the app into one folder, with the manifest the
+// engine loads them through.
 //
 //   asset_gen --out DIR [--only NAME]...
+//   asset_gen --web-icons DIR | --app-icons DIR     (the icon sets alone)
 //
 // The output is the same bytes on every run: no clock, seeded randomness only.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_icons.h"
 #include "fonts.h"
 #include "glyphs.h"
 #include "sounds.h"
@@ -55,6 +59,8 @@ CardGlyphs make_card_glyphs(const FontLibrary& lib) {
   return g;
 }
 
+constexpr const char* kUsage = "usage: asset_gen --out DIR [--only NAME]... | --web-icons DIR | --app-icons DIR";
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "asset_gen: %s\n", message.c_str());
   return 1;
@@ -76,10 +82,15 @@ int main(int argc, char** argv) {
       std::string error;
       return art::write_web_icons(argv[++i], &error) ? 0 : fail(error);
     }
+    else if (a == "--app-icons" && i + 1 < argc) {
+      // The desktop's icon set, for the install; the assets hold the window's one.
+      std::string error;
+      return art::write_app_icons(argv[++i], kAppIconSizes, &error) ? 0 : fail(error);
+    }
     else
-      return fail("usage: asset_gen --out DIR [--only NAME]... | --web-icons DIR");
+      return fail(kUsage);
   }
-  if (out.empty()) return fail("usage: asset_gen --out DIR [--only NAME]... | --web-icons DIR");
+  if (out.empty()) return fail(kUsage);
   auto wanted = [&](const std::string& name) {
     return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
   };
@@ -160,6 +171,11 @@ int main(int argc, char** argv) {
       image_error = err;
     }
   });
+  // Only the window's icon: the browser build packs the asset folder whole.
+  if (wanted("app_icons") && image_error.empty() &&
+      !write_app_icons((out / "icons").string(), std::array<int, 1>{kWindowIconSize}, &image_error)) {
+    image_error = "app icons: " + image_error;
+  }
   sound_thread.join();
   if (!image_error.empty()) return fail(image_error);
   if (!sound_error.empty()) return fail(sound_error);

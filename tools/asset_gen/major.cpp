@@ -311,6 +311,9 @@ void chariot(cairo_t* cr, const Style& st) {
   const Body b = figure(cr, st, f);
   staff(cr, st, {b.hand_r.x, b.hand_r.y - 22}, {b.hand_r.x, b.hand_r.y + 12}, 2.2);
   for (int s = -1; s <= 1; s += 2) moon(cr, st, {s * 12.0, -20}, 4, s);
+  // The square on his breastplate.
+  rounded_rect(cr, b.chest.x - 4, b.chest.y - 2, 8, 8, 0.5);
+  shape(cr, st, pal::gold_light, 0.8);
   rounded_rect(cr, -40, 8, 80, 34, 3);
   shape(cr, st, tone(st, dye::grey), 1.3);
   for (int s = -1; s <= 1; s += 2) {
@@ -398,7 +401,17 @@ void wheel(cairo_t* cr, const Style& st) {
   Figure j = person({44, 54}, 50, -1, dye::red);
   j.angle = -0.4;
   j.hand_l = Pt{30, 24};
-  figure(cr, st, j);
+  const Body jb = figure(cr, st, j);
+  // The jackal's head: a long muzzle and tall ears over the rising figure's face.
+  const double r = jb.head_r;
+  polygon(cr, {{jb.head.x + r * 0.6, jb.head.y - r * 0.2}, {jb.head.x - r * 1.9, jb.head.y + r * 0.5},
+               {jb.head.x + r * 0.2, jb.head.y + r * 0.8}});
+  shape(cr, st, tone(st, dye::black, 0.8), 0.8);
+  for (int e = 0; e < 2; ++e) {
+    const double x = jb.head.x + r * (0.1 + e * 0.6);
+    polygon(cr, {{x - r * 0.35, jb.head.y - r * 0.6}, {x + r * 0.1, jb.head.y - r * 2.0}, {x + r * 0.4, jb.head.y - r * 0.5}});
+    shape(cr, st, tone(st, dye::black, 0.8), 0.8);
+  }
   creature(cr, st, 0, {-46, -70}, 12);
   creature(cr, st, 1, {46, -70}, 12);
   creature(cr, st, 3, {-46, 72}, 12);

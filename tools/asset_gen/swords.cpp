@@ -22,8 +22,7 @@ void swords_scene(cairo_t* cr, const Style& st, int rank) {
       mountains(cr, st, 86, {{-40, 36}, {-8, 28}, {30, 40}}, true);
       const Pt h = hand_from_cloud(cr, st, {-40, 30}, 1, {0, 26});
       rod(cr, st, S, {h.x, h.y + 20}, {h.x, -80});
-      cairo_arc(cr, h.x, h.y, 6, 0, 2 * M_PI);
-      shape(cr, st, st.skin, 1.1);
+      grip(cr, st, {h.x, h.y + 4}, 0);
       wreath(cr, st, {0, -60}, 12, 0.8);
       crown(cr, st, {0, -72}, 18);
       break;

@@ -31,8 +31,7 @@ void wands_scene(cairo_t* cr, const Style& st, int rank) {
       castle(cr, st, 34, 62, 0.8);
       const Pt h = hand_from_cloud(cr, st, {-44, -20}, 1, {-8, -10});
       symbol(cr, st, W, {h.x, h.y - 4}, 120, 0.12);
-      cairo_arc(cr, h.x, h.y, 6, 0, 2 * M_PI);
-      shape(cr, st, st.skin, 1.1);
+      grip(cr, st, {h.x - 0.5, h.y + 2}, 0.12);
       break;
     }
     case 2: {  // On his battlements a man holds a small globe, one staff in his grip, one on the wall.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app_icons.h"
 #include "image.h"
 #include "paint.h"
 
@@ -49,7 +50,7 @@ void draw_icon(cairo_t* cr, double size) {
 bool write_web_icons(const std::string& dir, std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  for (int size : {192, 512}) {
+  for (int size : kWebIconSizes) {
     Surface s(size, size);
     {
       Context cr(s);

@@ -88,6 +88,7 @@
 
   // Browsers start sound only after a gesture; SDL's audio context resumes on the
   // first touch, and full screen (with landscape locked) is asked for on a phone.
+  // A touch counts as a gesture when it lifts (pointerup), not when it goes down.
   const audioContext = () => (Module.SDL2 && Module.SDL2.audioContext) || null;
   let wentFullScreen = false;
   const onGesture = (event) => {
@@ -104,7 +105,7 @@
       }
     }
   };
-  window.addEventListener('pointerdown', onGesture, true);
+  window.addEventListener('pointerup', onGesture, true);
   window.addEventListener('keydown', onGesture, true);
 
   // A hidden page runs no frames and plays nothing.
