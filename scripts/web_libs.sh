@@ -41,6 +41,15 @@ if [ -f "$out/complete" ]; then
   echo "$prefix"
   exit 0
 fi
+# One build of a prefix at a time (two clones, or CI beside a person); the
+# second waits, then finds it complete.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/$key.lock"
+flock 9
+if [ -f "$out/complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
 
 # --- emscripten's own cache ---------------------------------------------------------
 # Debian ships it frozen and read-only; a writable copy lets emcc add the system

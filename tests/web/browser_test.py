@@ -130,11 +130,11 @@ def main():
     figures = {}
 
     sizes = {}
-    for name in sorted(os.listdir(a.site)):
-        path = os.path.join(a.site, name)
-        if os.path.isfile(path):
+    for folder, _, names in os.walk(a.site):
+        for name in sorted(names):
+            path = os.path.join(folder, name)
             data = open(path, "rb").read()
-            sizes[name] = {"bytes": len(data), "gzip": len(gzip.compress(data, 9))}
+            sizes[os.path.relpath(path, a.site)] = {"bytes": len(data), "gzip": len(gzip.compress(data, 9))}
     figures["download_bytes"] = sum(s["bytes"] for s in sizes.values())
     figures["download_gzip_bytes"] = sum(s["gzip"] for s in sizes.values())
     figures["files"] = sizes

@@ -71,17 +71,23 @@
     // than stay frozen.
     onAppEnded() {
       leaving = true;
-      history.go(-2);
+      history.go(guarded ? -2 : -1);
       setTimeout(() => { window.close(); setTimeout(() => location.reload(), 300); }, 500);
     },
   };
 
   // The back gesture or button is the app's back key: an entry of our own in the
-  // history takes it, and is put back each time.
-  history.replaceState({ tarot: 'base' }, '');
-  history.pushState({ tarot: 'app' }, '');
+  // history takes it, and is put back each time. Browsers pass over entries added
+  // before the user has touched the page, so it is added on the first touch.
+  let guarded = false;
+  const guardBack = () => {
+    if (guarded) return;
+    guarded = true;
+    history.replaceState({ tarot: 'base' }, '');
+    history.pushState({ tarot: 'app' }, '');
+  };
   window.addEventListener('popstate', () => {
-    if (leaving || !Module._tarot_back) return;
+    if (leaving || !guarded || !Module._tarot_back) return;
     history.pushState({ tarot: 'app' }, '');
     Module._tarot_back();
   });
@@ -92,6 +98,7 @@
   const audioContext = () => (Module.SDL2 && Module.SDL2.audioContext) || null;
   let wentFullScreen = false;
   const onGesture = (event) => {
+    guardBack();
     const ctx = audioContext();
     if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume();
     if (!wentFullScreen && !automation && event.pointerType === 'touch') {
