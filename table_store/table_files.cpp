@@ -570,7 +570,7 @@ bool read_index(const std::vector<std::pair<double, double>>& pairs, Cells& cell
     index[id - 1] = row;
   }
   if (live != cells.height) return why = "line 4: not every row has its id", false;
-  id_index = IdIndex(std::move(index));
+  id_index = IdIndex(index);
   if (!id_index.listed()) cells.columns[0].make_implicit();
   return true;
 }

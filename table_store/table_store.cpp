@@ -148,7 +148,14 @@ void TableStore::Column::Block::put(std::size_t slot, double number) {
 void TableStore::Column::store_ids(const std::vector<std::uint32_t>& sizes) {
   implicit_ = false;
   for (std::size_t b = 0; b < sizes.size(); ++b) {
-    for (std::size_t i = 0; i < sizes[b]; ++i) blocks_[b].push(static_cast<double>((b << kShift) + i + 1));
+    Block& block = blocks_[b];
+    const std::size_t first = (b << kShift) + 1;
+    if (first + sizes[b] <= INT32_MAX) {
+      block.wholes.resize(sizes[b]);
+      for (std::size_t i = 0; i < sizes[b]; ++i) block.wholes[i] = static_cast<std::int32_t>(first + i);
+    } else {
+      for (std::size_t i = 0; i < sizes[b]; ++i) block.push(static_cast<double>(first + i));
+    }
   }
 }
 
@@ -791,15 +798,15 @@ int TableStore::db_record_delete(std::string_view table, double id) {
   for (std::size_t c = 0; c < by_column.size(); ++c) {
     if (by_column[c]) index_remove(*by_column[c], cells.columns[c], pos, id);
   }
-  // A tombstone now; the block drops its dead rows once they pass a quarter of it, so a
-  // delete costs O(1) amortised and scans still read mostly live cells.
+  // A tombstone now; the block drops its dead rows once they pass half of it, so a delete
+  // costs O(1) amortised and scans still read mostly live cells.
   const std::size_t block = pos >> kShift, slot = pos & kMask;
   Slots& slots = cells.blocks[block];
   slots.dead_bits[slot >> 6] |= std::uint64_t{1} << (slot & 63);
   ++slots.dead;
   --cells.height;
   t.index->set(static_cast<std::size_t>(id) - 1, -1);
-  if (slots.dead * 4 > slots.size) compact_block(cells, *t.index, block);
+  if (slots.dead * 2 > slots.size) compact_block(cells, *t.index, block);
   return 0;
 }
 

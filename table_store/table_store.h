@@ -42,6 +42,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -186,7 +187,8 @@ class TableStore {
   std::vector<std::string> db_table_column_names(std::string_view table) const;
 
   // The id of the earliest-inserted record whose cell in `column` equals `value`;
-  // -1 when none does or a name is unknown.
+  // -1 when none does or a name is unknown. Answered from a hash index of the column,
+  // built by the first lookup (one pass over the table) and kept in step by every write.
   double db_record_find_first(std::string_view table, std::string_view column, const Value& value) const;
 
   // The cell of `column` in the record `id`; -1 when the id is not that of a live
@@ -227,7 +229,8 @@ class TableStore {
   // or a name is unknown.
   int db_record_update(std::string_view table, double id, std::string_view columns, const std::vector<Value>& values);
 
-  // Removes the record `id`; later rows move up one. Its id is not issued again.
+  // Removes the record `id`; later rows move up one. Its id is not issued again. The row
+  // stays as a tombstone until its block compacts, which costs O(1) amortised per delete.
   // Returns 0 when done; -1, changing nothing, when the id is not that of a live record
   // or the table is unknown.
   int db_record_delete(std::string_view table, double id);
@@ -283,8 +286,8 @@ class TableStore {
   static constexpr std::size_t kBlock = std::size_t{1} << kShift;
   static constexpr std::size_t kMask = kBlock - 1;
 
-  // Where a cell lives: block << kShift | slot in block. Positions only grow along the
-  // rows, so they order records as insertion does; compaction renumbers within a block.
+  // Where a cell lives: block << kShift | slot in block. Positions grow along the rows, so
+  // they order records as insertion does; compaction moves them, never past each other.
   using Position = std::size_t;
 
   // The cells of one table column, all numbers or all texts, in blocks of at most kBlock
@@ -436,10 +439,11 @@ class TableStore {
    public:
     IdIndex() = default;
     // The entries of a list, kept as the rule when they are 0, 1, 2 and so on.
-    explicit IdIndex(std::vector<std::int64_t> positions) : issued_(positions.size()) {
+    explicit IdIndex(const std::vector<std::int64_t>& positions) : issued_(positions.size()) {
       for (std::size_t i = 0; i < issued_; ++i) {
         if (positions[i] != static_cast<std::int64_t>(i)) {
-          positions_ = std::move(positions);
+          positions_.reserve(issued_);
+          for (std::int64_t p : positions) positions_.push_back(narrow(p));
           listed_ = true;
           break;
         }
@@ -455,12 +459,12 @@ class TableStore {
         if (position == static_cast<std::int64_t>(i)) return;
         list();
       }
-      positions_[i] = position;
+      positions_[i] = narrow(position);
     }
     void push_back(std::int64_t position) {
       if (listed_ || position != static_cast<std::int64_t>(issued_)) {
         list();
-        positions_.push_back(position);
+        positions_.push_back(narrow(position));
       }
       ++issued_;
     }
@@ -470,12 +474,17 @@ class TableStore {
     void list() {
       if (listed_) return;
       positions_.resize(issued_);
-      for (std::size_t i = 0; i < issued_; ++i) positions_[i] = static_cast<std::int64_t>(i);
+      for (std::size_t i = 0; i < issued_; ++i) positions_[i] = narrow(static_cast<std::int64_t>(i));
       listed_ = true;
+    }
+    // Listed positions take 32 bits: a table past 2^31 rows has run out of memory long before.
+    static std::int32_t narrow(std::int64_t position) {
+      if (position > INT32_MAX) throw std::length_error("a table passes 2^31 rows");
+      return static_cast<std::int32_t>(position);
     }
     std::size_t issued_ = 0;
     bool listed_ = false;
-    std::vector<std::int64_t> positions_;
+    std::vector<std::int32_t> positions_;
   };
 
   // The four registry entries of one table; all null for an unknown table.

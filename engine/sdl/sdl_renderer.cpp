@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <png.h>
+
+#include <csetjmp>
 
 #include <algorithm>
 #include <atomic>
@@ -508,8 +511,83 @@ bool fully_opaque(SDL_Surface* s) {
   return true;
 }
 
+// A sheet made at twice the size it is drawn at, decoded two rows at a time
+// and each block of four pixels averaged as halve() does, so that neither the
+// full-size picture nor a converted copy of it is ever held (the card sheet
+// alone would be 58 MB twice over). Null when the file is not a plain
+// 8-bit-or-less, non-interlaced PNG: the caller then takes the general path.
+SDL_Surface* decode_halved(const Renderer::SheetRequest& r) {
+  const int nw = static_cast<int>(std::lround(r.frame_w * r.scale));
+  const int nh = static_cast<int>(std::lround(r.frame_h * r.scale));
+  if (nw * 2 != r.frame_w || nh * 2 != r.frame_h) return nullptr;
+  // Everything a failure must release lives here, out of reach of longjmp's
+  // rules on locals changed after setjmp.
+  struct Reading {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    SDL_Surface* out = nullptr;
+    std::vector<png_byte> rows;
+    ~Reading() {
+      png_destroy_read_struct(&png, &info, nullptr);
+      if (file) std::fclose(file);
+      SDL_FreeSurface(out);
+    }
+  };
+  auto rd = std::make_unique<Reading>();
+  rd->file = std::fopen(r.path.c_str(), "rb");
+  if (!rd->file) return nullptr;
+  rd->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, [](png_structp, png_const_charp) {});
+  rd->info = rd->png ? png_create_info_struct(rd->png) : nullptr;
+  if (!rd->png || !rd->info) return nullptr;
+  if (setjmp(png_jmpbuf(rd->png))) return nullptr;  // a damaged picture: the general path names it
+  png_init_io(rd->png, rd->file);
+  png_read_info(rd->png, rd->info);
+  const png_uint_32 w = png_get_image_width(rd->png, rd->info), h = png_get_image_height(rd->png, rd->info);
+  if (png_get_interlace_type(rd->png, rd->info) != PNG_INTERLACE_NONE || png_get_bit_depth(rd->png, rd->info) > 8) {
+    return nullptr;
+  }
+  // Whatever the PNG holds becomes 8-bit R, G, B, A, as SDL_image reads it.
+  png_set_expand(rd->png);
+  png_set_gray_to_rgb(rd->png);
+  png_set_add_alpha(rd->png, 0xFF, PNG_FILLER_AFTER);
+  png_read_update_info(rd->png, rd->info);
+  const int cols = static_cast<int>(w) / r.frame_w, frame_rows = static_cast<int>(h) / r.frame_h;
+  if (cols <= 0 || frame_rows <= 0) return nullptr;
+  rd->out = SDL_CreateRGBSurfaceWithFormat(0, cols * nw, frame_rows * nh, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!rd->out) return nullptr;
+  rd->rows.resize(static_cast<std::size_t>(w) * 4 * 2);
+  png_bytep row_ptrs[2] = {rd->rows.data(), rd->rows.data() + static_cast<std::size_t>(w) * 4};
+  SDL_Surface* out = rd->out;
+  for (int y = 0; y < out->h; ++y) {
+    png_read_row(rd->png, row_ptrs[0], nullptr);
+    png_read_row(rd->png, row_ptrs[1], nullptr);
+    auto* drow = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < out->w; ++x) {
+      std::uint32_t a = 0, red = 0, g = 0, b = 0;
+      for (png_bytep row : row_ptrs) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const png_byte* p = row + (2 * x + dx) * 4;
+          const std::uint32_t pa = p[3];
+          a += pa;
+          red += p[0] * pa;
+          g += p[1] * pa;
+          b += p[2] * pa;
+        }
+      }
+      drow[x] = a > 0 ? ((a + 2) / 4) << 24 | (red / a) << 16 | (g / a) << 8 | (b / a) : 0;
+    }
+  }
+  // The rest of the picture, past the last whole frame, is not needed.
+  rd->out = nullptr;
+  return out;
+}
+
 // Decodes and resamples one sheet; safe to run on any thread.
 SDL_Surface* decode_sheet(const Renderer::SheetRequest& r, std::string& error) {
+  if (r.scale != 1) {
+    if (SDL_Surface* halved = decode_halved(r)) return halved;
+  }
   SDL_Surface* surf = IMG_Load(r.path.c_str());
   if (!surf) {
     error = r.path + ": " + IMG_GetError();
