@@ -1,5 +1,4 @@
 // The tarot program: a window for people, or a headless run driven by a script.
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -52,19 +51,6 @@ int bad_empty(const std::string& option, const std::string& what) {
   return 2;
 }
 
-// Digits only, so that " -5" or "+5" is no seed; at most 20 of them, within 64 bits.
-std::optional<std::uint64_t> parse_seed(const std::string& v) {
-  if (v.empty() || v.size() > 20 || v.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  std::uint64_t seed = 0;
-  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
-  if (ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
-  return seed;
-}
-
-// No system takes a longer file name; refusing one here keeps every later
-// message that names the file short.
-constexpr std::size_t kMaxPath = 4096;
-
 // Returns an exit status when the program should stop at once, else nullopt.
 std::optional<int> parse(int argc, char** argv, Options& o) {
   namespace fs = std::filesystem;
@@ -79,7 +65,7 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     auto path_value = [&](std::string& out, const std::string& what) -> std::optional<int> {
       if (!value(out)) return bad_argument(a + " needs " + what);
       if (out.empty()) return bad_empty(a, what);
-      if (out.size() >= kMaxPath) return bad_value(a, "the name is too long", out);
+      if (out.size() >= tarot::kMaxPathLength) return bad_value(a, "the name is too long", out);
       return std::nullopt;
     };
     std::string v;
@@ -102,7 +88,7 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       if (!o.date) return bad_value(a, "not a date YYYY-MM-DD", v);
     } else if (a == "--seed") {
       if (!value(v)) return bad_argument("--seed needs a whole number");
-      o.seed = parse_seed(v);
+      o.seed = tarot::parse_seed(v);
       if (!o.seed) return bad_value(a, "not a whole number from 0 to 18446744073709551615", v);
     } else if (a == "--script") {
       if (auto stop = path_value(o.script, "a file")) return stop;

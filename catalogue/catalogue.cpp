@@ -65,8 +65,8 @@ std::string card_string(const TableStore& store, double key, std::string_view id
 
 CardLookup look_up_card(const TableStore& store, double key, std::string_view idioma) {
   CardLookup card;
-  card.tabla = key <= 22 ? "arcanosMayores_" : "arcanosMenores_";
-  const std::string table = card.tabla + std::string(idioma);
+  card.tabla = card_table(key, "");
+  const std::string table = card_table(key, idioma);
   card.carta_id = store.db_record_find_first(table, "clave", Value(key_text(key)));
   card.nombre = as_text(store.db_record_get(table, card.carta_id, "nombre"));
   card.descripcion = as_text(store.db_record_get(table, card.carta_id, "descripcion"));

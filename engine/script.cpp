@@ -67,9 +67,8 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
     }
     return true;
   };
-  // A name no system takes is refused here, so that the message need not quote all of it.
   auto file_name = [&](const std::string& name) {
-    if (name.size() < 4096) return true;
+    if (name.size() < kMaxPathLength) return true;
     error = cmd + ": the file name is too long: " + quoted_excerpt(name);
     return false;
   };

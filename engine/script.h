@@ -18,6 +18,10 @@ inline constexpr long kMaxScriptFrames = 10'000'000;
 // The most characters of a bad value that an error message quotes.
 inline constexpr std::size_t kMaxQuoted = 80;
 
+// No system takes a longer file name; refusing one where it is given keeps every
+// later message that names the file short.
+inline constexpr std::size_t kMaxPathLength = 4096;
+
 // `value` as an error message quotes it: whole up to kMaxQuoted characters (UTF-8
 // sequences counted as one), else its first kMaxQuoted followed by "...".
 std::string quoted_excerpt(std::string_view value);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, runs and tests with.
-# Safe to run again: apt skips what is already there.
+# Safe to run again: apt skips what is already there. Extra package names given
+# as arguments are installed too (the browser build's tools).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev desktop-file-utils
   fonts-ebgaramond python3-fonttools fonts-lato fonts-linuxlibertine libfreetype-dev libpng-dev libogg-dev
   xvfb xauth xdotool imagemagick openbox
+  "$@"
 )
 
 missing=()

@@ -24,17 +24,6 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 apt_env=(env DEBIAN_FRONTEND=noninteractive)
 
-install_packages() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "web: installing ${missing[*]}"
-  "${sudo_cmd[@]}" "${apt_env[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" "${apt_env[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
-
 # apt-get source needs deb-src lines: the same archives, suites and keys as the
 # machine's own deb lines, in a file of our own beside them.
 source_lines() {
@@ -73,8 +62,7 @@ source_lines() {
 
 build() {
   local t0=$SECONDS
-  "$here/scripts/setup.sh"
-  install_packages emscripten dpkg-dev libsimpleini-dev cmake make pkg-config python3 nodejs
+  "$here/scripts/setup.sh" emscripten dpkg-dev python3 nodejs
   source_lines
 
   local prefix
@@ -138,7 +126,7 @@ case "${1:-build}" in
   test)
     build
     cmake --build "$host" --target tarot -j"$jobs"
-    install_packages chromium
+    "$here/scripts/setup.sh" chromium
     python3 "$here/tests/web/browser_test.py" --site "$site" --tarot "$host/app/tarot" \
       --assets "$host/assets" --out "$out/test"
     ;;

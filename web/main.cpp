@@ -64,11 +64,8 @@ bool parse(int argc, char** argv, tarot::PlatformOptions& o, bool& automation, s
       o.date = tarot::parse_date(argv[++i]);
       if (!o.date) return error = "--date: not a date YYYY-MM-DD", false;
     } else if (a == "--seed" && has_value) {
-      const std::string v = argv[++i];
-      if (v.empty() || v.size() > 19 || v.find_first_not_of("0123456789") != std::string::npos) {
-        return error = "--seed: not a whole number", false;
-      }
-      o.seed = std::stoull(v);
+      o.seed = tarot::parse_seed(argv[++i]);
+      if (!o.seed) return error = "--seed: not a whole number", false;
     } else {
       return error = "unknown option " + a, false;
     }

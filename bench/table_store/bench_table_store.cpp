@@ -188,10 +188,11 @@ void BM_FindFirst_Store(benchmark::State& state) {
   per_op(state, 1);
 }
 
-void BM_FindFirst_Sqlite(benchmark::State& state) {
+// SQLite's lookup of a key, with or without an index on the key column.
+void find_first_sqlite(benchmark::State& state, bool indexed) {
   const int n = static_cast<int>(state.range(0));
   Sqlite sql;
-  sql.fill(n);
+  sql.fill(n, indexed);
   const std::string key = key_for(n, static_cast<int>(state.range(1)));
   sqlite3_stmt* find = sql.prepare("SELECT id FROM cards WHERE clave = ? LIMIT 1");
   for (auto _ : state) {
@@ -203,6 +204,9 @@ void BM_FindFirst_Sqlite(benchmark::State& state) {
   sqlite3_finalize(find);
   per_op(state, 1);
 }
+
+void BM_FindFirst_Sqlite(benchmark::State& state) { find_first_sqlite(state, false); }
+void BM_FindFirst_SqliteIndexed(benchmark::State& state) { find_first_sqlite(state, true); }
 
 // 1,000 random ids from 1 to n, the same each run.
 std::vector<int> random_ids(int n) {
@@ -211,22 +215,6 @@ std::vector<int> random_ids(int n) {
   std::vector<int> ids(1000);
   for (int& id : ids) id = pick(random);
   return ids;
-}
-
-void BM_FindFirst_SqliteIndexed(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Sqlite sql;
-  sql.fill(n, true);
-  const std::string key = key_for(n, static_cast<int>(state.range(1)));
-  sqlite3_stmt* find = sql.prepare("SELECT id FROM cards WHERE clave = ? LIMIT 1");
-  for (auto _ : state) {
-    sqlite3_bind_text(find, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    double id = sqlite3_step(find) == SQLITE_ROW ? static_cast<double>(sqlite3_column_int64(find, 0)) : -1;
-    benchmark::DoNotOptimize(id);
-    sqlite3_reset(find);
-  }
-  sqlite3_finalize(find);
-  per_op(state, 1);
 }
 
 // The two ways of keeping the key index: built on the first lookup and kept in step

@@ -123,13 +123,9 @@ Game::Services SdlPlatform::services() {
 
 SdlRenderer& SdlPlatform::renderer() { return *parts_->renderer; }
 Device& SdlPlatform::device() { return *parts_->device; }
-bool SdlPlatform::headless() const { return parts_->headless; }
-
-bool SdlPlatform::resting() const { return !parts_->window.visible; }
-
 void SdlPlatform::frame(Game& game) {
   game.run_frame();
-  trace_startup("first-frame");
+  if (game.frame() == 1) trace_startup("first-frame");
   // A picture found damaged only when decoded ends the run; launch() reports it.
   if (!parts_->renderer->damaged_sheet().empty()) game.end_app();
 }

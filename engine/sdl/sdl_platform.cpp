@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -166,6 +167,16 @@ void SdlDevice::open_url(const std::string& url) {
 
 void SdlDevice::log(const std::string& line) { log_.write(line); }
 
+std::optional<std::uint64_t> parse_seed(const std::string& text) {
+  if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  std::uint64_t seed = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return seed;
+}
+
 std::optional<Date> parse_date(const std::string& text) {
   int y = 0, m = 0, d = 0;
   char extra = 0;
@@ -232,9 +243,8 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        // The app has one touch: the first finger down owns it until it lifts,
-        // and any other finger meanwhile is ignored, as a second mouse would be.
-        static std::optional<SDL_FingerID> owner;
+        // Any other finger than the touch's own is ignored, as a second mouse would be.
+        std::optional<std::int64_t>& owner = window.finger;
         if (e.type == SDL_FINGERDOWN) {
           if (owner) break;
           owner = e.tfinger.fingerId;

@@ -87,10 +87,15 @@ class SdlDevice final : public Device {
 
 // Parses YYYY-MM-DD into a date with its day of the year; nullopt when it is not a real date.
 std::optional<Date> parse_date(const std::string& text);
+// Digits only, so that " -5" or "+5" is no seed; at most 20 of them, within 64
+// bits; nullopt otherwise.
+std::optional<std::uint64_t> parse_seed(const std::string& text);
 
 struct WindowState {
   bool open = true;     // false once the window was closed
   bool visible = true;  // false while minimised, hidden or in the background
+  // The app has one touch: the first finger down owns it until it lifts.
+  std::optional<std::int64_t> finger;
 };
 
 // Feeds the window's pending events into the game: mouse and touch as the one
@@ -124,7 +129,6 @@ class SdlPlatform {
   Game::Services services();
   SdlRenderer& renderer();
   Device& device();
-  bool headless() const;
 
   // One frame: the window's pending events, then the game's frame. For a loop
   // the platform does not own, such as a browser's animation callback, and for
@@ -134,9 +138,6 @@ class SdlPlatform {
   // nobody can see the window, no frame runs, the sounds pause and the process
   // sleeps until an event comes; then everything goes on where it stood.
   void run(Game& game);
-  // True while the window is minimised, hidden or in the background; a loop
-  // driving step() itself should not call it then.
-  bool resting() const;
 
  private:
   struct Parts;

@@ -436,28 +436,34 @@ int SdlRenderer::density() const { return impl_->density; }
 
 namespace {
 
-// Halves a frame: each pixel the average of four, colour weighted by opacity so
-// that transparent neighbours do not darken the edges.
+// The average of four pixels, colour weighted by opacity so that transparent
+// neighbours do not darken the edges; as ARGB8888.
+struct FourPixels {
+  std::uint32_t a = 0, r = 0, g = 0, b = 0;
+  void add(std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha) {
+    a += alpha;
+    r += red * alpha;
+    g += green * alpha;
+    b += blue * alpha;
+  }
+  std::uint32_t average() const { return a > 0 ? ((a + 2) / 4) << 24 | (r / a) << 16 | (g / a) << 8 | (b / a) : 0; }
+};
+
+// Halves a frame: each pixel the average of four.
 void halve(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) {
   for (int y = 0; y < to.h; ++y) {
     for (int x = 0; x < to.w; ++x) {
-      std::uint32_t a = 0, r = 0, g = 0, b = 0;
+      FourPixels four;
       for (int dy = 0; dy < 2; ++dy) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
                                                                  (from.y + 2 * y + dy) * src->pitch);
         for (int dx = 0; dx < 2; ++dx) {
-          std::uint32_t p = row[from.x + 2 * x + dx];
-          std::uint32_t pa = p >> 24;
-          a += pa;
-          r += ((p >> 16) & 0xFF) * pa;
-          g += ((p >> 8) & 0xFF) * pa;
-          b += (p & 0xFF) * pa;
+          const std::uint32_t p = row[from.x + 2 * x + dx];
+          four.add((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, p >> 24);
         }
       }
-      std::uint32_t out = 0;
-      if (a > 0) out = ((a + 2) / 4) << 24 | (r / a) << 16 | (g / a) << 8 | (b / a);
       auto* drow = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) + (to.y + y) * dst->pitch);
-      drow[to.x + x] = out;
+      drow[to.x + x] = four.average();
     }
   }
 }
@@ -564,18 +570,14 @@ SDL_Surface* decode_halved(const Renderer::SheetRequest& r) {
     png_read_row(rd->png, row_ptrs[1], nullptr);
     auto* drow = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
     for (int x = 0; x < out->w; ++x) {
-      std::uint32_t a = 0, red = 0, g = 0, b = 0;
+      FourPixels four;
       for (png_bytep row : row_ptrs) {
         for (int dx = 0; dx < 2; ++dx) {
           const png_byte* p = row + (2 * x + dx) * 4;
-          const std::uint32_t pa = p[3];
-          a += pa;
-          red += p[0] * pa;
-          g += p[1] * pa;
-          b += p[2] * pa;
+          four.add(p[0], p[1], p[2], p[3]);
         }
       }
-      drow[x] = a > 0 ? ((a + 2) / 4) << 24 | (red / a) << 16 | (g / a) << 8 | (b / a) : 0;
+      drow[x] = four.average();
     }
   }
   // The rest of the picture, past the last whole frame, is not needed.

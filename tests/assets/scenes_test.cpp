@@ -20,16 +20,7 @@ int symbols_in(Suit suit, int rank) {
   cairo_scale(cr, 0.5, 0.5);
   const Style st = parchment_style(Pen{});
   reset_symbols_drawn();
-  if (rank >= 11) {
-    court_scene(cr, st, suit, rank);
-  } else {
-    switch (suit) {
-      case Suit::wands: wands_scene(cr, st, rank); break;
-      case Suit::pentacles: pentacles_scene(cr, st, rank); break;
-      case Suit::swords: swords_scene(cr, st, rank); break;
-      case Suit::cups: cups_scene(cr, st, rank); break;
-    }
-  }
+  minor_scene(cr, st, suit, rank);
   const int n = symbols_drawn();
   cairo_destroy(cr);
   cairo_surface_destroy(s);

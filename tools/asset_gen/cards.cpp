@@ -371,16 +371,7 @@ void draw_minor(cairo_t* cr, const Frame& f, int key, const CardGlyphs& glyphs) 
     const Style st = parchment_style(pen);
     with_relief(cr, 0, 0.9, 0.18, [&](cairo_t* c) {
       cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
-      if (rank >= 11) {
-        court_scene(c, st, suit, rank);
-        return;
-      }
-      switch (suit) {
-        case Suit::wands: wands_scene(c, st, rank); break;
-        case Suit::pentacles: pentacles_scene(c, st, rank); break;
-        case Suit::swords: swords_scene(c, st, rank); break;
-        case Suit::cups: cups_scene(c, st, rank); break;
-      }
+      minor_scene(c, st, suit, rank);
     });
   }
   cairo_restore(cr);

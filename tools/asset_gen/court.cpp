@@ -265,4 +265,17 @@ void court_scene(cairo_t* cr, const Style& st, Suit suit, int rank) {
   }
 }
 
+void minor_scene(cairo_t* cr, const Style& st, Suit suit, int rank) {
+  if (rank >= 11) {
+    court_scene(cr, st, suit, rank);
+    return;
+  }
+  switch (suit) {
+    case Suit::wands: wands_scene(cr, st, rank); break;
+    case Suit::pentacles: pentacles_scene(cr, st, rank); break;
+    case Suit::swords: swords_scene(cr, st, rank); break;
+    case Suit::cups: cups_scene(cr, st, rank); break;
+  }
+}
+
 }  // namespace art

@@ -2,8 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
-#include <utility>
-#include <vector>
 
 #include "cards.h"
 

@@ -14,5 +14,7 @@ void pentacles_scene(cairo_t* cr, const Style& st, int rank);
 void swords_scene(cairo_t* cr, const Style& st, int rank);
 void cups_scene(cairo_t* cr, const Style& st, int rank);
 void court_scene(cairo_t* cr, const Style& st, Suit suit, int rank);
+// Any minor card's scene: its court figure from rank 11, else its suit's scene.
+void minor_scene(cairo_t* cr, const Style& st, Suit suit, int rank);
 
 }  // namespace art

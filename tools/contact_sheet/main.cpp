@@ -488,8 +488,7 @@ bool page_sounds(const fs::path& out) {
 bool page_digits(const fs::path& out) {
   std::vector<std::pair<std::string, Font>> rows(fonts.begin(), fonts.end());
   Font original;
-  const char* debian_book = "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf";
-  if (FT_New_Face(ft, debian_book, 0, &original.face) == 0) {
+  if (FT_New_Face(ft, TAROT_BOOK_FONT_SOURCE, 0, &original.face) == 0) {
     original.cairo_face = cairo_ft_font_face_create_for_ft_face(original.face, 0);
     original.size = 21;
     rows.emplace_back("before: EB Garamond as shipped", original);
