@@ -15,13 +15,9 @@ void draw_button(App& app, Button& b, const ButtonDef& def) {
   g.set_halign(HAlign::center);
   g.set_valign(VAlign::middle);
   if (!def.font.empty()) g.set_font(def.font);
-  if (!def.label_fades) {
-    g.draw_text(b.x, b.y, b.texto);
-    return;
-  }
-  g.set_alpha(b.alpha);
+  if (def.label_fades) g.set_alpha(b.alpha);
   g.draw_text(b.x, b.y, b.texto);
-  g.set_alpha(1);
+  if (def.label_fades) g.set_alpha(1);
 }
 
 Kind button_kind(App& app, ButtonDef def) {

@@ -30,8 +30,10 @@ Kind spread_controller_kind(App& app, const SpreadDef& spread) {
           c.carta[static_cast<std::size_t>(k - 1)] = back->id();
         }
 
-        c.tiempo_carta.clear();
-        for (int k = 1; k <= n; ++k) c.tiempo_carta.push_back(app.text(s->position_key(k)));
+        // Every position's caption in one read of the captions file.
+        std::vector<std::string> keys;
+        for (int k = 1; k <= n; ++k) keys.push_back(s->position_key(k));
+        c.tiempo_carta = app.texts(keys);
 
         for (ObjectId id : c.carta) {
           if (Object* back = g.find(id)) {
