@@ -79,15 +79,14 @@ REST = {
     "es": pattern(r"\b(descanso|descansa|descansar|rutina|rutinas|hábito|hábitos|equilibrio|dormir|sueño)\b"),
 }
 PARTNER = {
-    "en": pattern(r"\b(your partner|the relationship|your relationship|a couple|the couple|as a couple|the two of you|"
-                  r"your bond|together)\b"),
-    "es": pattern(r"\b(tu pareja|la pareja|la relación|tu relación|en pareja|los dos|vuestra)\b"),
+    "en": pattern(r"\b(partner|partners|relationship|couple|the two of you|your bond|together)\b"),
+    "es": pattern(r"\b(pareja|relación|los dos|ambos)\b"),
 }
 SINGLE = {
-    "en": pattern(r"\b(single|alone|if you are not|if you have no partner|on your own|whether or not|someone new|"
-                  r"unattached|if you are looking|if you're looking|if you are seeing someone)\b"),
+    "en": pattern(r"\b(single|if you are not|if you have no partner|whether or not|someone new|unattached|"
+                  r"if you are looking|if you are seeing|if you are free|if you are alone|on your own)\b"),
     "es": pattern(r"\b(sin pareja|si estás solo|si buscas|soltería|si la tienes|si no la tienes|tengas o no|"
-                  r"alguien nuevo|si aún no)\b"),
+                  r"alguien nuevo|si aún no|si compartes|si no compartes)\b"),
 }
 # A sentence that opens with the card (X) and a verb of being or bringing.
 NAME_VERB = {
