@@ -83,10 +83,11 @@ PARTNER = {
     "es": pattern(r"\b(pareja|relación|los dos|ambos)\b"),
 }
 SINGLE = {
-    "en": pattern(r"\b(single|if you are not|if you have no partner|whether or not|someone new|unattached|"
+    "en": pattern(r"\b(single|if you are not|if you have no partner|whether or not|someone new|someone may|"
+                  r"a meeting may|unattached|"
                   r"if you are looking|if you are seeing|if you are free|if you are alone|on your own)\b"),
-    "es": pattern(r"\b(sin pareja|si estás solo|si buscas|soltería|si la tienes|si no la tienes|tengas o no|"
-                  r"alguien nuevo|si aún no|si compartes|si no compartes)\b"),
+    "es": pattern(r"\b(sin pareja|sin ella|la buscas|si buscas|soltería|si la tienes|si no la tienes|tengas o no|"
+                  r"alguien nuevo|alguien que te atrae|alguien afín|alguien especial|quien llegue|si aún no|si compartes|si no compartes)\b"),
 }
 # A sentence that opens with the card (X) and a verb of being or bringing.
 NAME_VERB = {
