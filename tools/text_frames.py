@@ -87,7 +87,7 @@ SINGLE = {
                   r"a meeting may|unattached|"
                   r"if you are looking|if you are seeing|if you are free|if you are alone|on your own)\b"),
     "es": pattern(r"\b(sin pareja|sin ella|la buscas|si buscas|soltería|si la tienes|si no la tienes|tengas o no|"
-                  r"alguien nuevo|alguien que te atrae|alguien afín|alguien especial|quien llegue|si aún no|si compartes|si no compartes)\b"),
+                  r"alguien nuevo|alguien que te atrae|alguien afín|alguien especial|quien llegue|en pareja o|con pareja o|o al conocer|si aún no|si compartes|si no compartes)\b"),
 }
 # A sentence that opens with the card (X) and a verb of being or bringing.
 NAME_VERB = {
