@@ -205,6 +205,24 @@ TEST_F(Catalogue, SpanishTextsSpeakToTheReaderInTuAndNeverInVosotros) {
   }
 }
 
+// The app never draws a card reversed, so no text speaks of it as upright; and the
+// Spanish reads alike in Mexico, Argentina and Spain, without Peninsular-only turns.
+TEST_F(Catalogue, TextsNeitherNameAnUprightCardNorUsePeninsularOnlyTurns) {
+  const std::pair<const char*, const char*> phrases[] = {
+      {"en", "Upright,"}, {"en", "Drawn upright"}, {"en", "upright position"},
+      {"es", " a por "},  {"es", "A por "},        {"es", "perrillo"},
+  };
+  for (int key = 1; key <= 78; ++key) {
+    for (const auto& [column, ranges] : kLengths) {
+      for (const auto& [lang, phrase] : phrases) {
+        if (ranges[(key <= 22 ? 0 : 2) + (std::string(lang) == "en" ? 1 : 0)].hi == 0) continue;
+        EXPECT_EQ(card_string(store, key, lang, column).find(phrase), std::string::npos)
+            << lang << " key " << key << " " << column << ": " << phrase;
+      }
+    }
+  }
+}
+
 TEST_F(Catalogue, LookupRuleEdges) {
   struct Case {
     double key;
