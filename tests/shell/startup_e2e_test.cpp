@@ -21,7 +21,7 @@ TEST_F(StartUp, LanguageIsSpanishOnlyForEs) {
     EXPECT_EQ(globals()["idioma"], idioma);
     frames(1);
     // Every caption of the main menu comes from the section of that language.
-    EXPECT_TRUE(drawn(std::string(idioma) == "es" ? "Elige tu pregunta" : "Choose your question"));
+    EXPECT_TRUE(drawn(std::string(idioma) == "es" ? "Lectura por temas" : "Reading by topic"));
     EXPECT_TRUE(drawn(std::string(idioma) == "es" ? "Tu perfil" : "Your profile"));
   }
 }
