@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/game.h"
+#include "table_store/whole_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tarot {
 namespace fs = std::filesystem;
@@ -43,7 +46,9 @@ class EntryReader {
 
   std::string file() {
     const json* v = field("file");
-    if (!v || !v->is_string() || v->get_ref<const std::string&>().empty()) {
+    // A NUL would cut the name short where the system reads it.
+    if (!v || !v->is_string() || v->get_ref<const std::string&>().empty() ||
+        v->get_ref<const std::string&>().find('\0') != std::string::npos) {
       if (ok_) fail("file", "must be the name of a file");
       return "";
     }
@@ -90,19 +95,20 @@ class EntryReader {
 
 // A file named by the manifest that cannot be read is reported by the manifest's
 // reader, not by a backend that may never open it (a headless run plays no sound).
+// Only a regular file will do: a pipe or a device would block the reader or
+// never end.
 bool readable(const fs::path& file, std::string& error) {
-  std::error_code ec;
-  if (!fs::exists(file, ec)) {
-    error = file.string() + ": missing";
+  std::string why;
+  if (!is_regular_file(file.string(), why)) {
+    error = shown(file.string()) + ": " + why;
     return false;
   }
-  std::ifstream in(file, std::ios::binary);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   char first = 0;
-  if (!fs::is_regular_file(file, ec) || !in || !in.get(first)) {
-    error = file.string() + ": cannot be read";
-    return false;
-  }
-  return true;
+  const bool ok = fd >= 0 && ::read(fd, &first, 1) == 1;
+  if (fd >= 0) ::close(fd);
+  if (!ok) error = shown(file.string()) + ": cannot be read";
+  return ok;
 }
 
 }  // namespace
@@ -111,14 +117,12 @@ bool load_assets(Game& game, const std::string& dir, std::string& error, const A
   const fs::path root(dir);
   const fs::path manifest_path = root / "manifest.json";
   const std::string manifest_name = manifest_path.string();
-  std::ifstream in(manifest_path);
-  if (!in) {
-    error = manifest_name + ": missing";
-    return false;
-  }
-  json manifest = json::parse(in, nullptr, false);
+  const std::string manifest_shown = shown(manifest_name);
+  std::string text;
+  if (!read_file_whole(manifest_name, kMaxManifestBytes, text, error)) return false;
+  json manifest = json::parse(text, nullptr, false);
   if (manifest.is_discarded() || !manifest.is_object()) {
-    error = manifest_name + ": not a valid manifest";
+    error = shown(manifest_name) + ": not a valid manifest";
     return false;
   }
   auto section = [&](const char* name, const std::vector<std::string>& names, const char* kind) -> const json* {
@@ -126,12 +130,12 @@ bool load_assets(Game& game, const std::string& dir, std::string& error, const A
     auto it = manifest.find(name);
     const json* s = it == manifest.end() ? &empty : &*it;
     if (!s->is_object()) {
-      error = manifest_name + ": " + name + " must be an object of named entries";
+      error = manifest_shown + ": " + name + " must be an object of named entries";
       return nullptr;
     }
     for (const std::string& n : names) {
       if (!s->contains(n)) {
-        error = manifest_name + ": no " + kind + " " + n + ", which the app needs";
+        error = manifest_shown + ": no " + kind + " " + n + ", which the app needs";
         return nullptr;
       }
     }
@@ -145,7 +149,7 @@ bool load_assets(Game& game, const std::string& dir, std::string& error, const A
   std::vector<std::pair<std::string, SpriteInfo>> infos;
   std::vector<Renderer::SheetRequest> requests;
   for (auto& [name, s] : sprites->items()) {
-    EntryReader entry(manifest_name + ": sprite " + name, s, error);
+    EntryReader entry(manifest_shown + ": sprite " + shown(name), s, error);
     const std::string file = entry.file();
     SpriteInfo info;
     info.frame_w = entry.whole("frame_w", 1, kMaxFramePixels, std::nullopt);
@@ -176,14 +180,14 @@ bool load_assets(Game& game, const std::string& dir, std::string& error, const A
     const std::int64_t rows = (static_cast<std::int64_t>(info.count) + info.columns - 1) / info.columns;
     if (game.renderer().sheet_width(info.sheet) < info.frame_w * columns ||
         game.renderer().sheet_height(info.sheet) < info.frame_h * rows) {
-      error = requests[i].path + ": smaller than its " + std::to_string(info.count) + " frames";
+      error = shown(requests[i].path) + ": smaller than its " + std::to_string(info.count) + " frames";
       return false;
     }
     game.add_sprite(name, info);
   }
 
   for (auto& [name, f] : fonts->items()) {
-    EntryReader entry(manifest_name + ": font " + name, f, error);
+    EntryReader entry(manifest_shown + ": font " + shown(name), f, error);
     const std::string file = entry.file();
     const int size = entry.whole("size", 1, kMaxFontSize, 24);
     if (!entry.ok() || !readable(root / file, error)) return false;
@@ -193,7 +197,7 @@ bool load_assets(Game& game, const std::string& dir, std::string& error, const A
   }
 
   for (auto& [name, snd] : sounds->items()) {
-    EntryReader entry(manifest_name + ": sound " + name, snd, error);
+    EntryReader entry(manifest_shown + ": sound " + shown(name), snd, error);
     const std::string file = entry.file();
     const double seconds = entry.number("seconds", 0, kMaxSoundSeconds, 0);
     if (!entry.ok() || !readable(root / file, error)) return false;

@@ -2,12 +2,22 @@
 // into the game and its services.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tarot {
 
 class Game;
+
+// Bounds of what the assets may hold, so that no file (a damaged one, or a
+// header that claims more than the file holds) can take the memory:
+inline constexpr std::size_t kMaxManifestBytes = 4 << 20;
+inline constexpr int kMaxPictureSide = 16384;                  // pixels, either way
+inline constexpr std::int64_t kMaxPicturePixels = 64 << 20;    // a picture as its header declares it
+inline constexpr std::int64_t kMaxSheetPixels = 64 << 20;      // a sheet once resampled to the screen's density
+inline constexpr std::int64_t kMaxAllSheetsPixels = 256 << 20; // every sheet together
 
 // The pictures, fonts and sounds an app draws and plays, by their manifest names.
 struct AssetNames {

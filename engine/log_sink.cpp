@@ -1,5 +1,14 @@
 #include "engine/log_sink.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "table_store/whole_file.h"
+
 namespace tarot {
 
 FileLog::~FileLog() {
@@ -12,9 +21,22 @@ bool FileLog::open(const std::string& path, std::string& error) {
     file_ = stdout;
     return true;
   }
-  file_ = std::fopen(path.c_str(), "a");
+  // Opened without blocking, so that a pipe nobody reads is refused at once
+  // instead of waiting for a reader; writes then block as standard output's do.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = errno;
+    error = "cannot open the log file " + shown(path) + ": " +
+            (fd < 0 && err == ENXIO ? "nothing reads the pipe" : std::strerror(fd < 0 ? err : EISDIR));
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file_ = ::fdopen(fd, "a");
   if (!file_) {
-    error = "cannot open the log file " + path;
+    error = "cannot open the log file " + shown(path) + ": " + std::strerror(errno);
+    ::close(fd);
     return false;
   }
   return true;

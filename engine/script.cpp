@@ -1,6 +1,8 @@
 #include "engine/script.h"
 
 #include <charconv>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -8,6 +10,10 @@
 
 #include "engine/game.h"
 #include "table_store/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarot {
 namespace {
@@ -38,13 +44,58 @@ std::string dump(const nlohmann::json& j) {
 
 }  // namespace
 
-std::string quoted_excerpt(std::string_view value) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const bool starts_character = (static_cast<unsigned char>(value[i]) & 0xC0) != 0x80;
-    if (starts_character && ++characters > kMaxQuoted) return std::string(value.substr(0, i)) + "...";
+std::string quoted_excerpt(std::string_view value) { return shown(value); }
+
+namespace {
+
+// Reads a descriptor without the buffering of stdio, so that a line of standard
+// input runs as soon as it arrives, and keeps why a read failed.
+class ScriptInput final : public std::streambuf {
+ public:
+  ScriptInput(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  ~ScriptInput() override {
+    if (owned_) ::close(fd_);
   }
-  return std::string(value);
+  const std::string& failure() const { return failure_; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failure_ = std::strerror(errno);
+      if (n <= 0) return traits_type::eof();
+      setg(buffer_, buffer_, buffer_ + n);
+      return traits_type::to_int_type(*gptr());
+    }
+  }
+
+ private:
+  int fd_;
+  bool owned_;
+  std::string failure_;
+  char buffer_[4096];
+};
+
+}  // namespace
+
+std::unique_ptr<std::streambuf> open_script(const std::string& path, std::string& error) {
+  if (path == "-") return std::make_unique<ScriptInput>(0, false);
+  std::string why;
+  if (!is_regular_file(path, why) && why != "a pipe, not a file") {
+    error = "cannot read the script " + shown(path) + ": " + why;
+    return nullptr;
+  }
+  // A pipe waits here for its writer, as standard input would.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    error = "cannot read the script " + shown(path) + ": " + (fd < 0 ? std::strerror(errno) : "not a file");
+    if (fd >= 0) ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<ScriptInput>(fd, true);
 }
 
 ScriptRunner::ScriptRunner(Game& game, std::function<void()> frame, std::ostream& out)
@@ -141,18 +192,50 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
 }
 
 int ScriptRunner::run(std::istream& in, std::ostream& err) {
-  std::string line;
+  std::streambuf* buf = in.rdbuf();
+  std::string line, failure;
   long number = 0;
-  while (std::getline(in, line)) {
+  for (;;) {
+    // One line, read no further than kMaxScriptLine: the next byte decides.
+    line.clear();
+    bool ended = false, too_long = false;
+    try {
+      for (;;) {
+        const auto c = buf ? buf->sbumpc() : std::char_traits<char>::eof();
+        if (c == std::char_traits<char>::eof()) {
+          ended = true;
+          break;
+        }
+        if (c == '\n') break;
+        if (line.size() == kMaxScriptLine) {
+          too_long = true;
+          break;
+        }
+        line += static_cast<char>(c);
+      }
+    } catch (const std::exception& e) {
+      ended = true;
+      failure = e.what();
+    }
+    if (const auto* input = dynamic_cast<const ScriptInput*>(buf); input && failure.empty()) failure = input->failure();
+    if (!failure.empty()) {
+      err << "cannot read the script after line " << number << ": " << failure << std::endl;
+      return 2;
+    }
+    if (ended && line.empty()) return 0;
     ++number;
+    if (too_long) {
+      err << "line " << number << ": longer than " << kMaxScriptLine << " bytes" << std::endl;
+      return 1;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string error;
     if (!run_line(line, error)) {
       err << "line " << number << ": " << error << std::endl;
       return 1;
     }
+    if (ended) return 0;
   }
-  return 0;
 }
 
 }  // namespace tarot

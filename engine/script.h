@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -18,13 +20,24 @@ inline constexpr long kMaxScriptFrames = 10'000'000;
 // The most characters of a bad value that an error message quotes.
 inline constexpr std::size_t kMaxQuoted = 80;
 
+// The longest script line, in bytes: a command and a file name fit many times
+// over, and a script that never breaks its line (/dev/zero) stops here instead of
+// filling the memory.
+inline constexpr std::size_t kMaxScriptLine = 16384;
+
 // No system takes a longer file name; refusing one where it is given keeps every
 // later message that names the file short.
 inline constexpr std::size_t kMaxPathLength = 4096;
 
-// `value` as an error message quotes it: whole up to kMaxQuoted characters (UTF-8
-// sequences counted as one), else its first kMaxQuoted followed by "...".
+// `value` as an error message quotes it: control and escape bytes written out
+// (\e, \xNN), whole up to kMaxQuoted characters (a UTF-8 letter counts as one),
+// else its first kMaxQuoted followed by "...".
 std::string quoted_excerpt(std::string_view value);
+
+// A script file opened for reading: a regular file or a pipe (read as its lines
+// arrive, like standard input); "-" is standard input. A folder, a device or a
+// socket is refused. Null, with the reason naming the file in `error`.
+std::unique_ptr<std::streambuf> open_script(const std::string& path, std::string& error);
 
 class ScriptRunner {
  public:
@@ -37,7 +50,10 @@ class ScriptRunner {
   bool run_line(std::string_view line, std::string& error);
 
   // Runs every line of `in` as it arrives. Returns 0 at the end of the script, or
-  // 1 after writing "line N: reason" to `err` for the first command that failed.
+  // 1 after writing "line N: reason" to `err` for the first command that failed
+  // or a line longer than kMaxScriptLine; 2, with "cannot read the script after
+  // line N: reason", when reading fails (the reason is known for a stream of
+  // open_script).
   int run(std::istream& in, std::ostream& err);
 
  private:

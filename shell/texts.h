@@ -14,6 +14,16 @@
 
 namespace tarot {
 
+// Bounds of the captions file: the whole file, and one line of it.
+inline constexpr std::size_t kMaxTextsBytes = 4 << 20;
+inline constexpr std::size_t kMaxTextsLine = 64 << 10;
+
+// The bytes of the captions file, without its lines longer than kMaxTextsLine.
+// False, with `error`, when it is not a regular file of at most kMaxTextsBytes
+// (a pipe or a device is not waited on). A line dropped leaves true with `error`
+// saying which.
+bool read_texts_file(const std::string& ini_path, std::string& bytes, std::string& error);
+
 // Opens the file, reads the value of `key` in `section`, and closes the file.
 // "" when the file, the section or the key is missing; there is no fallback to
 // another language.

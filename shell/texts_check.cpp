@@ -1,16 +1,20 @@
 #include "shell/texts_check.h"
 
-#include <filesystem>
-#include <fstream>
+#include <sstream>
+
+#include "shell/texts.h"
+#include "table_store/whole_file.h"
 
 namespace tarot {
 
 std::string texts_file_problem(const std::string& ini_path) {
-  const std::string prefix = "captions file " + ini_path + ": ";
+  const std::string prefix = "captions file " + shown(ini_path) + ": ";
   const std::string outcome = "; every caption is empty";
-  std::error_code ec;
-  std::ifstream in(ini_path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(ini_path, ec)) return prefix + "cannot be read" + outcome;
+  std::string bytes, error;
+  if (!read_texts_file(ini_path, bytes, error)) return prefix + "cannot be read" + outcome + " (" + error + ")";
+  // A line too long for the file's bound empties its one caption.
+  const std::string skipped = error.empty() ? "" : "; " + error;
+  std::istringstream in(bytes);
   std::string line;
   bool blank = true;
   while (std::getline(in, line)) {
@@ -19,9 +23,9 @@ std::string texts_file_problem(const std::string& ini_path) {
     blank = false;
     const auto last = line.find_last_not_of(" \t\r");
     const std::string_view trimmed = std::string_view(line).substr(first, last - first + 1);
-    if (trimmed == "[es]" || trimmed == "[en]") return "";
+    if (trimmed == "[es]" || trimmed == "[en]") return error.empty() ? "" : "captions file " + error;
   }
-  return prefix + (blank ? "is empty" : "holds no [es] or [en] section") + outcome;
+  return prefix + (blank ? "is empty" : "holds no [es] or [en] section") + outcome + skipped;
 }
 
 }  // namespace tarot

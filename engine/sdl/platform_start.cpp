@@ -239,20 +239,22 @@ int launch(const LaunchOptions& o, const AppEntry& app) {
   std::shared_ptr<void> installed = app.install(game, assets);
   trace_startup("app");
   game.start();
+  // Every picture whole before the first frame: one found damaged only when a
+  // screen drew it would end the app in the middle of its use.
+  if (const std::string damaged = platform->renderer().check_sheets(); !damaged.empty()) {
+    std::cerr << "tarot: " << damaged << "\n";
+    return 2;
+  }
 
   if (!o.script.empty()) {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (o.script != "-") {
-      file.open(o.script);
-      if (!file) {
-        std::cerr << "tarot: cannot read the script " << quoted_excerpt(o.script) << "\n";
-        return 2;
-      }
-      in = &file;
+    std::unique_ptr<std::streambuf> source = open_script(o.script, error);
+    if (!source) {
+      std::cerr << "tarot: " << error << "\n";
+      return 2;
     }
+    std::istream in(source.get());
     ScriptRunner runner(game, [&] { platform->step(game); }, std::cout);
-    const int status = runner.run(*in, std::cerr);
+    const int status = runner.run(in, std::cerr);
     return damaged(*platform) ? 2 : status;
   }
   if (o.headless) return 0;  // nothing drives a headless run without a script

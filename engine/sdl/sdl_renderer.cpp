@@ -22,7 +22,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets.h"
 #include "table_store/whole_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tarot {
 namespace {
@@ -592,13 +596,13 @@ SDL_Surface* decode_sheet(const Renderer::SheetRequest& r, std::string& error) {
   }
   SDL_Surface* surf = IMG_Load(r.path.c_str());
   if (!surf) {
-    error = r.path + ": " + IMG_GetError();
+    error = shown(r.path) + ": " + shown(IMG_GetError());
     return nullptr;
   }
   if (r.scale != 1) {
     SDL_Surface* scaled = r.frame_w > 0 && r.frame_h > 0 ? resample(surf, r.frame_w, r.frame_h, r.scale) : nullptr;
     SDL_FreeSurface(surf);
-    if (!scaled) error = r.path + ": smaller than one frame, or cannot be resampled";
+    if (!scaled) error = shown(r.path) + ": smaller than one frame, or cannot be resampled";
     surf = scaled;
   }
   return surf;
@@ -614,22 +618,32 @@ SheetHandle SdlRenderer::load_sheet(const std::string& path, int frame_w, int fr
 
 namespace {
 
-// A PNG's size from its header, without decoding it. False when the file is
-// missing or not a PNG.
-bool png_size(const std::string& path, int& w, int& h) {
-  std::ifstream in(path, std::ios::binary);
+// A PNG's size from its header, without decoding it. "" when it is within the
+// bounds of engine/assets.h, else why not.
+std::string png_size(const std::string& path, int& w, int& h) {
+  std::string why;
+  if (!is_regular_file(path, why)) return why;
   unsigned char head[24];
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const bool whole = fd >= 0 && ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head);
+  if (fd >= 0) ::close(fd);
   static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  if (!whole || std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) {
+    return "not a PNG picture";
+  }
   auto be = [&](int at) {
     return static_cast<std::uint32_t>(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
   };
   const std::uint32_t uw = be(16), uh = be(20);
-  if (uw == 0 || uh == 0 || uw > 1u << 15 || uh > 1u << 15) return false;
+  if (uw == 0 || uh == 0) return "not a PNG picture";
+  if (uw > static_cast<std::uint32_t>(kMaxPictureSide) || uh > static_cast<std::uint32_t>(kMaxPictureSide) ||
+      static_cast<std::int64_t>(uw) * uh > kMaxPicturePixels) {
+    return std::to_string(uw) + " x " + std::to_string(uh) + " pixels, more than a picture may have (" +
+           std::to_string(kMaxPictureSide) + " a side, " + std::to_string(kMaxPicturePixels >> 20) + " M in all)";
+  }
   w = static_cast<int>(uw);
   h = static_cast<int>(uh);
-  return true;
+  return "";
 }
 
 }  // namespace
@@ -691,22 +705,38 @@ std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest
   // that one alone, so every run draws the same frames.
   impl_->finish_decoders();
   std::vector<Impl::Sheet> added;
+  std::int64_t all_pixels = 0;
+  for (const Impl::Sheet& sh : impl_->sheets) all_pixels += static_cast<std::int64_t>(sh.w) * sh.h;
   for (const SheetRequest& r : requests) {
     int w = 0, h = 0;
-    if (!png_size(r.path, w, h)) {
-      error = r.path + ": " + (std::filesystem::exists(r.path) ? "not a PNG picture" : "missing");
+    if (const std::string why = png_size(r.path, w, h); !why.empty()) {
+      error = shown(r.path) + ": " + why;
       return {};
     }
     if (r.scale != 1) {
       const int cols = r.frame_w > 0 ? w / r.frame_w : 0, rows = r.frame_h > 0 ? h / r.frame_h : 0;
-      const int nw = static_cast<int>(std::lround(r.frame_w * r.scale));
-      const int nh = static_cast<int>(std::lround(r.frame_h * r.scale));
-      if (cols <= 0 || rows <= 0 || nw <= 0 || nh <= 0) {
-        error = r.path + ": smaller than one frame, or cannot be resampled";
+      const double nw = std::round(r.frame_w * r.scale), nh = std::round(r.frame_h * r.scale);
+      if (cols <= 0 || rows <= 0 || !(nw >= 1) || !(nh >= 1)) {
+        error = shown(r.path) + ": smaller than one frame, or cannot be resampled";
         return {};
       }
-      w = cols * nw;
-      h = rows * nh;
+      // Counted in doubles before anything is made: a density far from the
+      // picture's own would otherwise ask for gigabytes.
+      if (cols * nw * rows * nh > static_cast<double>(kMaxSheetPixels)) {
+        error = shown(r.path) + ": resampled to the screen's density it would be " +
+                std::to_string(static_cast<long long>(cols * nw)) + " x " +
+                std::to_string(static_cast<long long>(rows * nh)) + " pixels, more than the " +
+                std::to_string(kMaxSheetPixels >> 20) + " M a sheet may have (see its density)";
+        return {};
+      }
+      w = cols * static_cast<int>(nw);
+      h = rows * static_cast<int>(nh);
+    }
+    all_pixels += static_cast<std::int64_t>(w) * h;
+    if (all_pixels > kMaxAllSheetsPixels) {
+      error = shown(r.path) + ": the pictures together would be more than the " +
+              std::to_string(kMaxAllSheetsPixels >> 20) + " M pixels all sheets may have";
+      return {};
     }
     auto d = std::make_shared<Impl::Decoding>();
     d->request = r;
@@ -729,6 +759,22 @@ std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest
 }
 
 std::string SdlRenderer::damaged_sheet() const { return impl_->sheet_error; }
+
+std::string SdlRenderer::check_sheets() {
+  for (Impl::Sheet& sh : impl_->sheets) {
+    if (!sh.decoding) continue;
+    Impl::Decoding& d = *sh.decoding;
+    int waiting = 0;
+    if (d.state.compare_exchange_strong(waiting, 1)) {
+      impl_->decode(d);
+    } else {
+      std::unique_lock<std::mutex> lock(impl_->decoded_mutex);
+      impl_->decoded.wait(lock, [&] { return d.state == 2; });
+    }
+    if (!d.surface && impl_->sheet_error.empty()) impl_->sheet_error = d.error;
+  }
+  return impl_->sheet_error;
+}
 
 int SdlRenderer::sheet_width(SheetHandle s) const {
   return s > 0 && s <= static_cast<int>(impl_->sheets.size()) ? impl_->sheets[s - 1].w : 0;
@@ -766,7 +812,7 @@ void SdlRenderer::draw_sheet(SheetHandle s, int sx, int sy, int sw, int sh, doub
 FontHandle SdlRenderer::load_font(const std::string& path, int size, std::string& error) {
   TTF_Font* f = TTF_OpenFont(path.c_str(), size);
   if (!f) {
-    error = path + ": " + TTF_GetError();
+    error = shown(path) + ": " + shown(TTF_GetError());
     return 0;
   }
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
@@ -774,7 +820,7 @@ FontHandle SdlRenderer::load_font(const std::string& path, int size, std::string
   if (impl_->density != 1) {
     raster = TTF_OpenFont(path.c_str(), size * impl_->density);
     if (!raster) {
-      error = path + ": " + TTF_GetError();
+      error = shown(path) + ": " + shown(TTF_GetError());
       TTF_CloseFont(f);
       return 0;
     }
@@ -984,7 +1030,7 @@ bool SdlRenderer::screenshot(const std::string& path, std::string& error) {
   MemorySink png;
   SDL_RWops* out = open_sink(png);
   const bool ok = out && IMG_SavePNG_RW(shot, out, 0) == 0;
-  if (!ok) error = path + ": " + IMG_GetError();
+  if (!ok) error = shown(path) + ": " + shown(IMG_GetError());
   if (out) SDL_FreeRW(out);
   if (owned) SDL_FreeSurface(shot);
   return ok && write_file_whole(path, png.bytes, error);

@@ -63,6 +63,10 @@ class SdlRenderer final : public Renderer {
   // The first sheet whose picture turned out damaged once it was decoded
   // (after load_sheets had accepted its header), as "FILE: reason"; "" if none.
   std::string damaged_sheet() const;
+  // Waits until every sheet loaded so far is decoded (on the decoding threads,
+  // helping them here), so that a damaged picture is found before the first
+  // frame; returns damaged_sheet().
+  std::string check_sheets();
 
  private:
   struct Impl;

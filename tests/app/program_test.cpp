@@ -124,14 +124,15 @@ TEST(Program, TheLargestSeedAndTheLongestFramesAreTaken) {
 
 TEST(Program, AMessageQuotesAtMostEightyCharactersOfABadValue) {
   const std::string huge(100000, 'x');
+  const std::string long_line(10000, 'x');  // within a script line's bound
   struct Case {
     std::string args, script, message;
   };
   const std::vector<Case> cases = {
       {"--date " + huge, "", "--date"},
       {"--" + huge, "", "unknown option"},
-      {kHeadless + " --script -", huge + "\n", "line 1: unknown command"},
-      {kHeadless + " --script -", "state " + huge + "\n", "line 1: state"},
+      {kHeadless + " --script -", long_line + "\n", "line 1: unknown command"},
+      {kHeadless + " --script -", "state " + long_line + "\n", "line 1: state"},
       {"--headless --log " + huge, "", "--log: the name is too long"},
       {"--headless --assets " + huge, "", "--assets: the name is too long"},
   };
