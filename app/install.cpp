@@ -8,6 +8,7 @@
 #include "shell/app.h"
 #include "shell/texts_check.h"
 #include "spreads/spreads.h"
+#include "table_store/whole_file.h"
 
 namespace tarot {
 
@@ -29,20 +30,27 @@ bool export_catalogue(const std::string& dir, std::string& error) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir)) {
-    error = "cannot create the folder " + dir;
+    error = "cannot create the folder " + shown(dir) + (ec ? ": " + ec.message() : "");
     return false;
   }
   TableStore store;
   store.db_init();
   build_catalogue(store);
+  // All four or none: each table is written whole beside its file first, and
+  // only then are the four put in place (a full disk fails before any is).
+  FileSet files;
   for (const char* table : {"arcanosMayores_es", "arcanosMenores_es", "arcanosMayores_en", "arcanosMenores_en"}) {
     const std::string path = (fs::path(dir) / (std::string(table) + ".csv")).string();
-    if (!store.db_table_to_csv(table, path, ",")) {
-      error = "cannot write " + path;
+    if (!store.db_table_to_csv(table, files.stage(path), ",")) {
+      // The reason alone: the temporary's name would tell the user nothing.
+      const std::string& why = store.last_error();
+      const std::size_t colon = why.rfind(": ");
+      error = "cannot write " + shown(path) + ": " + (colon == std::string::npos ? why : why.substr(colon + 2)) +
+              "; no file was changed";
       return false;
     }
   }
-  return true;
+  return files.commit(error);
 }
 
 }  // namespace tarot

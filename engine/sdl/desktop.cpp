@@ -100,7 +100,7 @@ namespace {
 // The whole protocol: one line each way. Anything else is dropped unanswered.
 constexpr char kRequest[] = "raise\n";
 constexpr char kAnswer[] = "ok\n";
-constexpr int kAnswerWaitMs = 3000;    // the listener answers at once; this only bounds a stuck one
+constexpr int kAnswerWaitMs = 1000;    // the listener answers at once; this only bounds a stopped one
 constexpr int kRequestWaitMs = 1000;   // a peer that connects says its line at once
 constexpr int kConnectTries = 20;      // the first copy binds right after it locks
 constexpr auto kConnectPause = std::chrono::milliseconds(50);
@@ -181,15 +181,22 @@ SingleInstance::Claim ask_first_copy(const std::string& socket_path) {
   sockaddr_un addr;
   if (!fill_address(socket_path, addr)) return {SingleInstance::Role::alone, nullptr, "socket path too long"};
   Fd s;
+  bool full = false;
   for (int i = 0; i < kConnectTries; ++i) {
-    s = Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // Non-blocking: a local connect either completes at once or, when the first
+    // copy's queue is full (it is stopped and accepts nobody), fails with EAGAIN
+    // instead of waiting until that copy runs again.
+    s = Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!s.ok()) break;
     if (::connect(s.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) break;
+    full = errno == EAGAIN || errno == EWOULDBLOCK || errno == EINPROGRESS;
     s.reset();
-    std::this_thread::sleep_for(kConnectPause);
+    if (full) break;
+    std::this_thread::sleep_for(kConnectPause);  // the first copy binds right after it locks
   }
   // Two windows are better than none: a copy that holds the lock but does not
   // answer (stopped in a debugger, say) does not keep this one from running.
+  if (full) return {SingleInstance::Role::alone, nullptr, "another copy holds the lock but does not answer"};
   if (!s.ok()) return {SingleInstance::Role::alone, nullptr, "another copy holds the lock but does not listen"};
   if (!same_user(s.get())) return {SingleInstance::Role::alone, nullptr, "the socket belongs to another user"};
   if (!send_all(s.get(), kRequest) || read_line(s.get(), sizeof kAnswer - 1, kAnswerWaitMs) != kAnswer) {
