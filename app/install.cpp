@@ -29,7 +29,7 @@ bool export_catalogue(const std::string& dir, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir)) {
+  if (!fs::is_directory(dir, ec)) {
     error = "cannot create the folder " + shown(dir) + (ec ? ": " + ec.message() : "");
     return false;
   }
@@ -41,7 +41,12 @@ bool export_catalogue(const std::string& dir, std::string& error) {
   FileSet files;
   for (const char* table : {"arcanosMayores_es", "arcanosMenores_es", "arcanosMayores_en", "arcanosMenores_en"}) {
     const std::string path = (fs::path(dir) / (std::string(table) + ".csv")).string();
-    if (!store.db_table_to_csv(table, files.stage(path), ",")) {
+    const std::string staged = files.stage(path, error);
+    if (staged.empty()) {
+      error += "; no file was changed";
+      return false;
+    }
+    if (!store.db_table_to_csv(table, staged, ",")) {
       // The reason alone: the temporary's name would tell the user nothing.
       const std::string& why = store.last_error();
       const std::size_t colon = why.rfind(": ");

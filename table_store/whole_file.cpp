@@ -364,7 +364,16 @@ FileSet::~FileSet() {
   }
 }
 
-std::string FileSet::stage(const std::string& target) {
+std::string FileSet::stage(const std::string& target, std::string& error) {
+  struct stat st{};
+  bool exists = false;
+  if (!check_target(target, st, exists, error)) return "";
+  if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    std::string why;
+    is_regular_file(target, why);
+    error = "cannot write " + shown(target) + ": " + why;
+    return "";
+  }
   hold_handlers();
   remove_leftovers(target);
   std::string temporary = temporary_name(target);

@@ -56,8 +56,10 @@ class FileSet {
 
   // A fresh temporary name beside `target` for the caller to write whole (with
   // write_file_whole, say); it is removed on the signals above and by the
-  // destructor unless commit() puts it in place.
-  std::string stage(const std::string& target);
+  // destructor unless commit() puts it in place. "", with the reason in `error`,
+  // when `target` is there but not a regular file or a link (a folder, a pipe, a
+  // device): a set of files is never written through one of those.
+  std::string stage(const std::string& target, std::string& error);
 
   // Renames every staged file over its target, in the order staged, and flushes
   // the folders. False, with the reason, when a staged file is missing or a
