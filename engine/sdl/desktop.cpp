@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "engine/game.h"
+#include "table_store/whole_file.h"
 
 namespace tarot {
 
@@ -83,6 +84,8 @@ constexpr const char* kWindowIcon = "icons/tarot-128.png";
 bool set_window_icon(SDL_Window* window, const std::string& assets_dir, std::string& error) {
   if (!window) return true;
   const std::string path = (std::filesystem::path(assets_dir) / kWindowIcon).string();
+  // A pipe or a device in its place would hold the start for ever.
+  if (std::string why; !is_regular_file(path, why)) return error = shown(path) + ": " + why, false;
   SDL_Surface* icon = IMG_Load(path.c_str());
   if (!icon) {
     error = path + ": " + IMG_GetError();

@@ -181,7 +181,7 @@ TEST(Program, ADamagedAssetIsNamed) {
 
 // Pictures are decoded in the background after their headers are read: one
 // whose header is whole but whose picture is cut short still ends the run with
-// the file named, once decoding comes to it.
+// the file named, before the first frame.
 TEST(Program, APictureCutShortIsNamedWhenDecoded) {
   const fs::path dir = fs::temp_directory_path() / ("tarot_cut_assets" + std::to_string(getpid()));
   fs::remove_all(dir);
