@@ -136,26 +136,48 @@ std::string temporary_name(const std::string& path) {
   return s.folder + temporary_prefix(s.name) + std::to_string(::getpid()) + "." + tag + ".part";
 }
 
-// The writer's process id when `entry` is a temporary of the target `name`, else 0.
-pid_t temporary_owner(std::string_view entry, const std::string& name) {
-  const std::string prefix = temporary_prefix(name);
+// Splits ".<inner>.<pid>.<tag>.part" into its inner name and the writer's
+// process id; false when `entry` is not of that form.
+bool parse_temporary(std::string_view entry, std::string_view& inner, pid_t& pid) {
   constexpr std::string_view kSuffix = ".part";
-  if (entry.size() <= prefix.size() + kSuffix.size() || entry.substr(0, prefix.size()) != prefix ||
+  if (entry.size() < 1 + 1 + 1 + 1 + 12 + kSuffix.size() || entry[0] != '.' ||
       entry.substr(entry.size() - kSuffix.size()) != kSuffix) {
-    return 0;
+    return false;
   }
-  std::string_view rest = entry.substr(prefix.size(), entry.size() - prefix.size() - kSuffix.size());
-  const std::size_t dot = rest.find('.');
-  if (dot == std::string_view::npos || dot == 0 || dot > 9 || rest.size() - dot - 1 != 12) return 0;
-  long pid = 0;
-  for (char c : rest.substr(0, dot)) {
-    if (c < '0' || c > '9') return 0;
-    pid = pid * 10 + (c - '0');
+  std::string_view rest = entry.substr(1, entry.size() - 1 - kSuffix.size());
+  const std::size_t tag_dot = rest.size() - 13;
+  if (rest[tag_dot] != '.') return false;
+  for (char c : rest.substr(tag_dot + 1)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
-  for (char c : rest.substr(dot + 1)) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+  rest = rest.substr(0, tag_dot);
+  const std::size_t pid_dot = rest.rfind('.');
+  if (pid_dot == std::string_view::npos || pid_dot == 0 || rest.size() - pid_dot - 1 > 9 ||
+      rest.size() - pid_dot - 1 == 0) {
+    return false;
   }
-  return static_cast<pid_t>(pid);
+  long n = 0;
+  for (char c : rest.substr(pid_dot + 1)) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  inner = rest.substr(0, pid_dot);
+  pid = static_cast<pid_t>(n);
+  return true;
+}
+
+// The writer's process id when `entry` is a temporary of the target `name`, or a
+// temporary of one of its temporaries (a FileSet's staged file is written whole
+// in its turn), else 0.
+pid_t temporary_owner(std::string_view entry, const std::string& name) {
+  const std::string own = name.substr(0, 64);
+  std::string_view inner;
+  pid_t pid = 0;
+  if (!parse_temporary(entry, inner, pid)) return 0;
+  if (inner == own) return pid;
+  std::string_view innermost;
+  pid_t staged_by = 0;
+  return parse_temporary(inner, innermost, staged_by) && innermost == own ? pid : 0;
 }
 
 // Removes this user's temporaries of `path` whose writer no longer runs (killed

@@ -186,7 +186,9 @@ TEST_F(WholeFile, TheNextWriteRemovesTheTemporariesOfADeadWriter) {
   const std::string dead_one = ".s.json." + std::to_string(dead) + ".0123456789ab.part";
   const std::string live_one = ".s.json." + std::to_string(getppid()) + ".0123456789ab.part";
   const std::string other_target = ".t.json." + std::to_string(dead) + ".0123456789ab.part";
-  for (const std::string& n : {dead_one, live_one, other_target}) std::ofstream(path(n)) << "left";
+  // A file set's staged file, and the temporary of one being written whole.
+  const std::string staged_then = "." + dead_one + "." + std::to_string(dead) + ".ba9876543210.part";
+  for (const std::string& n : {dead_one, live_one, other_target, staged_then}) std::ofstream(path(n)) << "left";
   std::string error;
   ASSERT_TRUE(write_file_whole(path("s.json"), "state", error)) << error;
   EXPECT_EQ(names(), (std::vector<std::string>{live_one, other_target, "s.json"}));
