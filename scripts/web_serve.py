@@ -19,6 +19,7 @@ import collections
 import concurrent.futures
 import email.utils
 import errno
+import functools
 import http.server
 import io
 import mimetypes
@@ -96,28 +97,50 @@ class SocketWriter(io.RawIOBase):
         return len(b)
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
+def site_file(root, path):
+    """(real path, stat) when `path` leads to a regular file inside `root`, a
+    real path; None otherwise (a link out of it, a folder, a pipe, a device)."""
+    real = os.path.realpath(path)
+    if real != root and not real.startswith(root + os.sep):
+        return None
+    try:
+        st = os.stat(real)
+    except (OSError, ValueError):
+        return None
+    return (real, st) if stat.S_ISREG(st.st_mode) else None
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    """Answers GET and HEAD from the site `directory`: its regular files only,
+    never a listing. Works under Server below or any socketserver."""
+
     server_version = "tarot-web"
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
     def setup(self):
-        # The request came whole before a worker took it up (Server.serve_forever).
-        sock, self.head = self.request
-        self.connection = self.request = sock
-        self.rfile = io.BytesIO(self.head)
-        self.wfile = SocketWriter(sock)
+        if isinstance(self.request, tuple):
+            # Server read the request whole before a worker took it up.
+            sock, head = self.request
+            self.connection = self.request = sock
+            self.rfile = io.BytesIO(head)
+            self.wfile = SocketWriter(sock)
+        else:
+            super().setup()
 
     def finish(self):
-        pass
+        if isinstance(self.wfile, SocketWriter):
+            return
+        super().finish()
 
     def log_message(self, fmt, *args):
-        if not self.server.quiet:
+        if not getattr(self.server, "quiet", False):
             # The request line is the client's: nothing in it reaches the terminal raw.
-            text = (fmt % args).encode("ascii", "backslashreplace").decode("ascii")
-            text = "".join(c if 32 <= ord(c) < 127 else "\\x%02x" % ord(c) for c in text)
+            text = "".join(c if 32 <= ord(c) < 127 else "\\x%02x" % (ord(c) & 0xFF) for c in fmt % args)
             sys.stderr.write("%s - - [%s] %s\n" % (self.address_string(), self.log_date_time_string(), text))
 
     def resolve(self):
         """The regular file inside the site that the request names, or None."""
+        root = os.path.realpath(self.directory)
         raw = self.path.split("?", 1)[0].split("#", 1)[0]
         if not raw.startswith("/"):
             return None
@@ -132,25 +155,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return None
         if path.endswith("/") or not parts:
             parts.append("index.html")
-        return self.server.site_file(os.path.join(self.server.root, *parts))
+        return site_file(root, os.path.join(root, *parts))
 
-    def do_GET(self):
-        self.answer(send_body=True)
-
-    def do_HEAD(self):
-        self.answer(send_body=False)
-
-    def answer(self, send_body):
+    def send_head(self):
+        """Sends the status and headers; the open file to copy, or None."""
         target = self.resolve()
         if target is None:
             self.send_error(404, "Not found")
-            return
+            return None
+        root = os.path.realpath(self.directory)
         path, st = target
         headers = {"Content-Type": content_type(path), "Cache-Control": "no-cache"}
         allowed = accepted_encodings(self.headers.get("Accept-Encoding"))
         sibling = None
         for coding, suffix in ENCODINGS:
-            found = self.server.site_file(path + suffix)
+            found = site_file(root, path + suffix)
             if found:
                 headers["Vary"] = "Accept-Encoding"
                 if sibling is None and coding in allowed:
@@ -158,7 +177,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if sibling:
             headers["Content-Encoding"] = sibling[0]
             path, st = sibling[1]
-        modified = email.utils.formatdate(st.st_mtime, usegmt=True)
         since = self.headers.get("If-Modified-Since")
         if since:
             try:
@@ -168,29 +186,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         if k in headers:
                             self.send_header(k, headers[k])
                     self.end_headers()
-                    return
+                    return None
             except (TypeError, ValueError, IndexError, OverflowError):
                 pass
         try:
             f = open(path, "rb")
         except OSError:
             self.send_error(404, "Not found")
-            return
-        with f:
-            self.send_response(200)
-            for k, v in headers.items():
-                self.send_header(k, v)
-            self.send_header("Content-Length", str(st.st_size))
-            self.send_header("Last-Modified", modified)
-            self.end_headers()
-            if send_body:
-                left = st.st_size
-                while left > 0:
-                    chunk = f.read(min(left, 1 << 16))
-                    if not chunk:
-                        break
-                    self.wfile.write(chunk)
-                    left -= len(chunk)
+            return None
+        self.send_response(200)
+        for k, v in headers.items():
+            self.send_header(k, v)
+        self.send_header("Content-Length", str(st.st_size))
+        self.send_header("Last-Modified", email.utils.formatdate(st.st_mtime, usegmt=True))
+        self.end_headers()
+        return f
+
+    def end_headers(self):
+        # The site's files are revalidated on every visit, as the service worker
+        # expects; send_head sets it for files, this for everything else.
+        if not any(h.lower().startswith(b"cache-control:") for h in getattr(self, "_headers_buffer", [])):
+            self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+    def list_directory(self, path):
+        self.send_error(404, "Not found")
+        return None
 
 
 class Server:
@@ -199,8 +220,8 @@ class Server:
     that connects and says nothing, or sends its request a byte at a time,
     holds no worker, and is dropped when its REQUEST_SECONDS are up."""
 
-    def __init__(self, host, port, directory, quiet):
-        self.root = os.path.realpath(directory)
+    def __init__(self, host, port, directory, quiet, handler_class=Handler):
+        self.handler = functools.partial(handler_class, directory=directory)
         self.quiet = quiet
         family = socket.AF_INET6 if ":" in host else socket.AF_INET
         self.sock = socket.socket(family, socket.SOCK_STREAM)
@@ -222,21 +243,10 @@ class Server:
         self.busy = 0  # connections handed to the workers
         self.stopping = False
 
-    def site_file(self, path):
-        """(real path, stat) when `path` leads to a regular file inside the site."""
-        real = os.path.realpath(path)
-        if real != self.root and not real.startswith(self.root + os.sep):
-            return None
-        try:
-            st = os.stat(real)
-        except (OSError, ValueError):
-            return None
-        return (real, st) if stat.S_ISREG(st.st_mode) else None
-
     def work(self, conn, address, head):
         try:
             conn.setblocking(True)
-            Handler((conn, head), address, self)
+            self.handler((conn, head), address, self)
         except (OSError, ValueError):
             pass  # a peer that went away mid-answer: nothing more to say
         finally:

@@ -123,6 +123,38 @@ class Served(unittest.TestCase):
             s.close()
 
 
+class UnderAnyServer(unittest.TestCase):
+    """The handler alone, under the standard library's own server (as the
+    browser test runs it): the same rules hold."""
+
+    def test_the_handler_keeps_its_rules_under_a_plain_server(self):
+        import functools
+        import http.server
+        with tempfile.TemporaryDirectory() as root:
+            site = os.path.join(root, "site")
+            os.makedirs(site)
+            with open(os.path.join(site, "index.html"), "w") as f:
+                f.write("page")
+            os.symlink("/etc", os.path.join(site, "out"))
+            httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                    functools.partial(web_serve.Handler, directory=site))
+            httpd.quiet = True
+            threading.Thread(target=httpd.serve_forever, daemon=True).start()
+            try:
+                for path, status in [("/", 200), ("/index.html?v=1", 200), ("/out/passwd", 404), ("/out/", 404),
+                                     ("/%00", 404)]:
+                    c = http.client.HTTPConnection("127.0.0.1", httpd.server_address[1], timeout=10)
+                    c.request("GET", path)
+                    r = c.getresponse()
+                    r.read()
+                    c.close()
+                    self.assertEqual(r.status, status, path)
+                    self.assertEqual(r.getheader("Cache-Control"), "no-cache", path)
+            finally:
+                httpd.shutdown()
+                httpd.server_close()
+
+
 class Options(unittest.TestCase):
     def run_server(self, *args):
         with tempfile.TemporaryDirectory() as site:
