@@ -326,6 +326,11 @@ void corner_index(cairo_t* cr, const Frame& f, Suit suit, int rank, const CardGl
       cairo_rotate(cr, M_PI);
     }
     const double x = f.ix() + 9.5, y = f.iy() + 12;
+    // A breath of parchment behind the index: unseen on a day scene, it keeps
+    // the index clear of a night sky.
+    rounded_rect(cr, x - 7.5, y - 7.5, 15, rank >= 2 ? 29 : 15, 6);
+    set_rgb(cr, pal::parch_light, 0.75);
+    cairo_fill(cr);
     if (rank >= 2 && rank <= 10) {
       const TextShape& t = glyphs.digits[static_cast<size_t>(rank)];
       const double scale = 10.0 / std::max(1.0, t.height());
@@ -358,7 +363,6 @@ void draw_minor(cairo_t* cr, const Frame& f, int key, const CardGlyphs& glyphs) 
   parchment_panel(cr, f, suit_color(suit));
   inner_rule(cr, f, suit_color(suit), 0.8);
   const Pen pen{f.small ? 1.5 : 1.0, !f.small};
-  if (!f.small) corner_index(cr, f, suit, rank, glyphs, pen);
   cairo_save(cr);
   rounded_rect(cr, f.ix(), f.iy(), f.iw(), f.ih(), f.ir());
   cairo_clip(cr);
@@ -375,6 +379,8 @@ void draw_minor(cairo_t* cr, const Frame& f, int key, const CardGlyphs& glyphs) 
     });
   }
   cairo_restore(cr);
+  // Over the scene, so that a night sky reaching the corners leaves them legible.
+  if (!f.small) corner_index(cr, f, suit, rank, glyphs, pen);
 }
 
 }  // namespace

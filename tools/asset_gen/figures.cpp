@@ -319,6 +319,104 @@ Rig rig(const Figure& f) {
   return r;
 }
 
+// The face in the head's own frame (centre at the origin, radius hr): eyes,
+// and with a mood the brows, lids and mouth that carry it.
+void face(cairo_t* cr, const Style& st, const Figure& f, double hr) {
+  const Rgb ink = st.night ? hex(0x2a2a40) : st.line;
+  const double er = std::max(0.5, hr * 0.1);
+  const double w = st.lw(std::clamp(hr * 0.085, 0.35, 0.8));
+  cairo_save(cr);
+  if (f.facing != 0) cairo_scale(cr, f.facing, 1);
+  const bool profile = f.facing != 0;
+  // Where the eyes are: two on a face turned out, one near the front in profile.
+  const double ex[2] = {profile ? hr * 0.52 : -hr * 0.36, hr * 0.36};
+  const int eyes = profile ? 1 : 2;
+  const double ey = -hr * 0.04;
+  const double mx = profile ? hr * 0.6 : 0, my = hr * 0.48;
+  auto stroke = [&] {
+    set_rgb(cr, ink, 0.9);
+    cairo_set_line_width(cr, w);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+  };
+  auto dots = [&](double r) {
+    if (f.blindfold) return;
+    for (int i = 0; i < eyes; ++i) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, ex[i], ey, r, 0, 2 * M_PI);
+    }
+    set_rgb(cr, ink, 0.85);
+    cairo_fill(cr);
+  };
+  // A brow over each eye: `lift` raises its inner end (grief) or the whole (alarm).
+  auto brows = [&](double inner, double outer) {
+    if (f.blindfold) return;
+    for (int i = 0; i < eyes; ++i) {
+      const double in = profile ? -1 : (ex[i] < 0 ? 1 : -1);  // towards the nose
+      cairo_move_to(cr, ex[i] - in * hr * 0.24, ey - hr * outer);
+      cairo_line_to(cr, ex[i] + in * hr * 0.2, ey - hr * inner);
+    }
+    stroke();
+  };
+  switch (f.mood) {
+    case Mood::none: dots(er); break;
+    case Mood::calm:
+      // Lowered lids and a quiet mouth.
+      if (!f.blindfold) {
+        for (int i = 0; i < eyes; ++i) {
+          cairo_new_sub_path(cr);
+          cairo_arc(cr, ex[i], ey - hr * 0.08, hr * 0.19, 0.15 * M_PI, 0.85 * M_PI);
+        }
+        stroke();
+      }
+      cairo_move_to(cr, mx - hr * 0.16, my);
+      cairo_curve_to(cr, mx - hr * 0.05, my + hr * 0.06, mx + hr * 0.05, my + hr * 0.06, mx + hr * 0.16, my);
+      stroke();
+      break;
+    case Mood::grief:
+      // Brows drawn up in the middle, eyes cast down, the mouth turned down, a tear.
+      dots(er * 0.9);
+      brows(0.42, 0.2);
+      cairo_move_to(cr, mx - hr * 0.24, my + hr * 0.1);
+      cairo_curve_to(cr, mx - hr * 0.1, my - hr * 0.08, mx + hr * 0.1, my - hr * 0.08, mx + hr * 0.24, my + hr * 0.1);
+      stroke();
+      if (!f.blindfold) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, ex[0], ey + hr * 0.32, hr * 0.09, 0, 2 * M_PI);
+        set_rgb(cr, hex(0x7fb0d8));
+        cairo_fill(cr);
+      }
+      break;
+    case Mood::alarm:
+      // Brows high, eyes wide, the mouth open.
+      dots(er * 1.35);
+      brows(0.44, 0.44);
+      cairo_new_sub_path(cr);
+      cairo_save(cr);
+      cairo_translate(cr, mx, my + hr * 0.04);
+      cairo_scale(cr, hr * 0.13, hr * 0.19);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+      cairo_restore(cr);
+      set_rgb(cr, ink, 0.85);
+      cairo_fill(cr);
+      break;
+    case Mood::joy:
+      // Eyes creased into arcs, a wide smile.
+      if (!f.blindfold) {
+        for (int i = 0; i < eyes; ++i) {
+          cairo_new_sub_path(cr);
+          cairo_arc(cr, ex[i], ey + hr * 0.06, hr * 0.17, 1.15 * M_PI, 1.85 * M_PI);
+        }
+        stroke();
+      }
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, mx - (profile ? hr * 0.08 : 0), my - hr * 0.22, hr * 0.3, 0.22 * M_PI, 0.78 * M_PI);
+      stroke();
+      break;
+  }
+  cairo_restore(cr);
+}
+
 void headwear(cairo_t* cr, const Style& st, const Figure& f, const Rig& r) {
   const double hr = r.head_r;
   const Pt c = r.head;
@@ -333,6 +431,18 @@ void headwear(cairo_t* cr, const Style& st, const Figure& f, const Rig& r) {
                    {hr * 0.5, -hr * 1.15}, {hr * 1.15, -hr * 1.75}, {hr * 0.95, -hr * 0.55}});
       shape(cr, st, gold, 0.9);
       break;
+    case Wear::coronet:
+      // A low band of rounded points, each tipped with a pearl: a queen's,
+      // told from the king's tall spikes at any size.
+      path_of(cr, {{-hr * 0.98, -hr * 0.5}, {-hr * 1.02, -hr * 1.05}, {-hr * 0.5, -hr * 0.82}, {0, -hr * 1.25},
+                   {hr * 0.5, -hr * 0.82}, {hr * 1.02, -hr * 1.05}, {hr * 0.98, -hr * 0.5}});
+      shape(cr, st, gold, 0.9);
+      for (double x : {-1.02, 0.0, 1.02}) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x * hr, x == 0 ? -hr * 1.4 : -hr * 1.2, hr * 0.22, 0, 2 * M_PI);
+      }
+      shape(cr, st, pal::white, 0.6);
+      break;
     case Wear::wreath:
       for (int i = 0; i < 7; ++i) {
         const double t = M_PI * (1.05 + 0.9 * i / 6.0);
@@ -341,6 +451,18 @@ void headwear(cairo_t* cr, const Style& st, const Figure& f, const Rig& r) {
       shape(cr, st, tone(st, pal::leaf, 0.85), 0.6);
       break;
     case Wear::hood:
+      if (f.from_behind) {
+        // The back of the hood: the whole head covered, its point falling behind.
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0, 0, hr * 1.32, 0, 2 * M_PI);
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, -hr * 1.25, hr * 0.4);
+        cairo_line_to(cr, hr * 1.25, hr * 0.4);
+        cairo_line_to(cr, 0, hr * 2.4);
+        cairo_close_path(cr);
+        shape(cr, st, tone(st, f.robe), 1.0);
+        break;
+      }
       cairo_new_sub_path(cr);
       cairo_arc(cr, 0, 0, hr * 1.32, M_PI * 0.8, M_PI * 2.2);
       cairo_line_to(cr, hr * 1.25, hr * 1.3);
@@ -423,6 +545,7 @@ Body body_of(const Rig& r) {
   b.chest = r.chest;
   b.lap = r.lap;
   b.feet = r.feet;
+  b.fist = r.h * 0.0072;
   return b;
 }
 
@@ -530,7 +653,17 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
     cairo_rotate(cr, a);
     cairo_new_sub_path(cr);
     const double hr = r.head_r;
-    if (f.long_hair && f.facing != 0) {
+    if (f.from_behind) {
+      // The back of the head: all hair, falling to the shoulders when long.
+      cairo_arc(cr, 0, -hr * 0.02, hr * 1.04, 0, 2 * M_PI);
+      if (f.long_hair) {
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, -hr * 1.0, 0);
+        cairo_line_to(cr, hr * 1.0, 0);
+        cairo_line_to(cr, hr * 1.15, hr * 2.1);
+        cairo_line_to(cr, -hr * 1.15, hr * 2.1);
+      }
+    } else if (f.long_hair && f.facing != 0) {
       // In profile the hair falls down the back, clear of the face.
       cairo_scale(cr, f.facing, 1);
       cairo_arc(cr, 0, 0, hr * 1.05, M_PI * 0.75, M_PI * 1.85);
@@ -556,11 +689,10 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
     }
     cairo_close_path(cr);
     cairo_restore(cr);
-    set_rgb(cr, st.night ? hex(0x8a6a3a) : hex(0x6b4a2a), 0.9);
+    set_rgb(cr, st.night ? hex(0x8a6a3a) : hex(0x6b4a2a), f.from_behind ? 1.0 : 0.9);
     cairo_fill(cr);
   }
-  {
-    // Eyes as two dots, or one on a face in profile; a white beard for the old.
+  if (!f.from_behind) {
     cairo_save(cr);
     cairo_translate(cr, r.head.x, r.head.y);
     cairo_rotate(cr, a);
@@ -574,29 +706,38 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
       cairo_close_path(cr);
       shape(cr, st, hex(0xf4f1ea), 0.7);
     }
-    if (!f.blindfold && f.wear != Wear::helmet && f.h >= 40) {
-      set_rgb(cr, st.night ? hex(0x2a2a40) : st.line, 0.85);
-      const double er = std::max(0.5, hr * 0.1);
-      if (f.facing == 0) {
-        for (int s = -1; s <= 1; s += 2) {
-          cairo_new_sub_path(cr);
-          cairo_arc(cr, s * hr * 0.36, -hr * 0.02, er, 0, 2 * M_PI);
-        }
-      } else {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, f.facing * hr * 0.52, -hr * 0.05, er, 0, 2 * M_PI);
-      }
-      cairo_fill(cr);
-    }
+    if (f.wear != Wear::helmet && f.h >= 40) face(cr, st, f, hr);
     cairo_restore(cr);
   }
   if (f.blindfold) {
+    // A broad band over the eyes, cooler than the skin and outlined, knotted at
+    // the side with its two ends hanging: it reads as cloth at every size.
     cairo_save(cr);
     cairo_translate(cr, r.head.x, r.head.y);
     cairo_rotate(cr, a);
-    rounded_rect(cr, -r.head_r * 1.05, -r.head_r * 0.35, r.head_r * 2.1, r.head_r * 0.5, r.head_r * 0.2);
+    const double hr = r.head_r;
+    const int side = f.facing == 0 ? 1 : -f.facing;
+    const Rgb cloth = hex(0xeef0f4);
+    for (int k = 0; k < 2; ++k) {
+      cairo_new_sub_path(cr);
+      cairo_move_to(cr, side * hr * 0.95, -hr * 0.2);
+      cairo_curve_to(cr, side * hr * (1.5 + k * 0.2), hr * 0.2, side * hr * (1.3 + k * 0.6), hr * 0.9,
+                     side * hr * (1.6 + k * 0.5), hr * (1.5 - k * 0.2));
+      cairo_line_to(cr, side * hr * (1.25 + k * 0.5), hr * (1.55 - k * 0.2));
+      cairo_curve_to(cr, side * hr * (1.0 + k * 0.5), hr * 0.9, side * hr * 1.1, hr * 0.3, side * hr * 0.8, hr * 0.05);
+      cairo_close_path(cr);
+      shape(cr, st, cloth, 0.8);
+    }
+    rounded_rect(cr, -hr * 1.1, -hr * 0.48, hr * 2.2, hr * 0.62, hr * 0.22);
+    shape(cr, st, cloth, 1.0);
+    cairo_arc(cr, side * hr * 1.0, -hr * 0.17, hr * 0.26, 0, 2 * M_PI);
+    shape(cr, st, cloth, 0.8);
+    cairo_move_to(cr, -hr * 0.9, -hr * 0.17);
+    cairo_line_to(cr, hr * 0.9, -hr * 0.17);
+    set_rgb(cr, st.line, 0.45);
+    cairo_set_line_width(cr, st.lw(0.5));
+    cairo_stroke(cr);
     cairo_restore(cr);
-    shape(cr, st, pal::white, 0.7);
   }
   headwear(cr, st, f, r);
   {
@@ -638,21 +779,63 @@ Pt hand_from_cloud(cairo_t* cr, const Style& st, Pt c, int side, Pt hand) {
   return hand;
 }
 
-void grip(cairo_t* cr, const Style& st, Pt at, double angle) {
+void grip(cairo_t* cr, const Style& st, Pt at, double angle, double size) {
   cairo_save(cr);
   cairo_translate(cr, at.x, at.y);
   cairo_rotate(cr, angle);
+  cairo_scale(cr, size, size);
+  const double o = 1 / std::max(0.35, size);  // the outline keeps the deck's weight
   rounded_rect(cr, -7, -6, 13, 12, 4);
-  shape(cr, st, st.skin, 1.1);
+  shape(cr, st, st.skin, 1.1 * std::min(1.0, o));
   // The fingers' folds and the thumb over them.
   for (int i = 1; i < 3; ++i) {
     cairo_move_to(cr, -7, -6 + i * 4);
     cairo_line_to(cr, 0, -6 + i * 4);
   }
-  line(cr, st, 0.7);
+  line(cr, st, 0.7 * std::min(1.3, o));
   ellipse(cr, {2.5, -4.5}, 4.5, 2.2, -0.3);
+  shape(cr, st, st.skin, 0.9 * std::min(1.0, o));
+  cairo_restore(cr);
+}
+
+Pt cup_in_hand(cairo_t* cr, const Style& st, Pt hand, double h, double fist, double angle) {
+  // The stem runs from 0.04 h to 0.34 h below the cup's middle; the hand closes
+  // round it just under the knop.
+  const Pt c = add(hand, rot({0, -h * 0.24}, angle));
+  symbol(cr, st, Suit::cups, c, h, angle);
+  grip(cr, st, hand, angle + M_PI / 2, fist);
+  return add(c, rot({0, -h * 0.46}, angle));
+}
+
+Pt coin_in_hand(cairo_t* cr, const Style& st, Pt hand, double h, double fist, int side) {
+  const Pt c{hand.x, hand.y - h * 0.42};
+  symbol(cr, st, Suit::pentacles, c, h);
+  // The fingers under the rim and the thumb laid over its face.
+  cairo_save(cr);
+  cairo_translate(cr, hand.x, hand.y);
+  cairo_scale(cr, fist * side, fist);
+  rounded_rect(cr, -7, -4, 14, 8, 4);
+  shape(cr, st, st.skin, 1.0);
+  for (int i = -1; i <= 1; ++i) {
+    cairo_move_to(cr, i * 3.5, -4);
+    cairo_line_to(cr, i * 3.5, 0);
+  }
+  line(cr, st, 0.6);
+  ellipse(cr, {-5.5, -7}, 2.4, 4.6, 0.35);
   shape(cr, st, st.skin, 0.9);
   cairo_restore(cr);
+  return c;
+}
+
+void sword_in_hand(cairo_t* cr, const Style& st, Pt hand, Pt tip, double fist) {
+  // The grip's middle lies 0.14 of the sword's length above the pommel.
+  const Pt foot = lerp(tip, hand, 1 / 0.86);
+  rod_in_hand(cr, st, Suit::swords, hand, foot, tip, fist);
+}
+
+void rod_in_hand(cairo_t* cr, const Style& st, Suit suit, Pt hand, Pt foot, Pt tip, double fist) {
+  rod(cr, st, suit, foot, tip);
+  grip(cr, st, hand, std::atan2(tip.x - foot.x, foot.y - tip.y), fist);
 }
 
 // ---- Animals ---------------------------------------------------------------
@@ -1047,6 +1230,16 @@ void mountains(cairo_t* cr, const Style& st, double y, std::initializer_list<Pt>
   }
 }
 
+void night_wash(cairo_t* cr, double horizon, double depth) {
+  cairo_rectangle(cr, -90, -130, 180, horizon + 130);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, -130, 0, horizon);
+  add_stop(g, 0, hex(0x26345a), 0.85 * depth);
+  add_stop(g, 1, hex(0x4a5a7e), 0.35 * depth);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
 void sun(cairo_t* cr, const Style& st, Pt at, double r, bool face) {
   if (st.night) {
     sunburst(cr, st.pen, at.x, at.y, r, r * 0.7, 16);
@@ -1307,6 +1500,8 @@ void symbol(cairo_t* cr, const Style& st, Suit suit, Pt at, double h, double ang
   cairo_rotate(cr, angle);
   // A long staff keeps the girth of a hand-held one.
   if (suit == Suit::wands && h > 56) cairo_scale(cr, 56 / h, 1);
+  // So does a long sword: its guard no wider than a hand-held blade's.
+  if (suit == Suit::swords && h > 64) cairo_scale(cr, 64 / h, 1);
   draw_suit_symbol(cr, suit, h, st.pen);
   cairo_restore(cr);
 }

@@ -65,7 +65,10 @@ inline constexpr Rgb black = hex(0x26221f);
 
 // A figure lies, falls or hangs by turning one of these poses with Figure::angle.
 enum class Pose { stand, walk, stride, sit, kneel, ride };
-enum class Wear { bare, crown, hood, helmet, wreath, cap, halo, veil, horns, mitre, bandage };
+enum class Wear { bare, crown, hood, helmet, wreath, cap, halo, veil, horns, mitre, bandage, coronet };
+// A few lines of feeling on the face: brows, lids and mouth. `none` keeps the
+// plain dots of a face seen too small to carry more.
+enum class Mood { none, calm, grief, alarm, joy };
 
 struct Figure {
   Pt at;                 // between the feet; seated: the seat; riding: the saddle
@@ -78,6 +81,8 @@ struct Figure {
   bool cloak = false;    // a cloak hanging from the shoulders behind
   bool wings = false;
   bool blindfold = false;
+  bool from_behind = false;  // seen from the back: hair or hood over the whole head, no face
+  Mood mood = Mood::none;
   bool bare_skin = false;  // drawn unclothed: skin-toned body
   bool long_hair = false;
   bool beard = false;
@@ -98,6 +103,7 @@ struct Body {
   Pt chest;
   Pt lap;
   Pt feet;
+  double fist = 1;  // the size of this figure's closed hand, for grip() and the hold helpers
 };
 
 Body figure(cairo_t* cr, const Style& st, const Figure& f);
@@ -112,8 +118,19 @@ void crowd(cairo_t* cr, const Style& st, double x0, double x1, double y, double 
 // A hand reaching from a cloud, holding whatever is drawn at the returned point.
 Pt hand_from_cloud(cairo_t* cr, const Style& st, Pt cloud, int side, Pt hand);
 // A fist closed round a shaft at `at`, the shaft running at `angle` from upright;
-// drawn over the staff or hilt it grips.
-void grip(cairo_t* cr, const Style& st, Pt at, double angle);
+// drawn over the staff or hilt it grips. `size` 1 is the hand from a cloud;
+// a figure's own hand is Body::fist.
+void grip(cairo_t* cr, const Style& st, Pt at, double angle, double size = 1.0);
+// Things held rather than laid beside a hand: each draws the object placed in
+// the hand at `hand` and then the fingers closed over it.
+// A cup of height h by its stem, tilted by `angle`; returns the middle of its mouth.
+Pt cup_in_hand(cairo_t* cr, const Style& st, Pt hand, double h, double fist, double angle = 0);
+// A coin of height h resting on the fingers, the thumb over its rim; returns its centre.
+Pt coin_in_hand(cairo_t* cr, const Style& st, Pt hand, double h, double fist, int side = 1);
+// A wand gripped at `hand`, running from `foot` to `tip` through it.
+void rod_in_hand(cairo_t* cr, const Style& st, Suit suit, Pt hand, Pt foot, Pt tip, double fist);
+// A sword held by its grip at `hand`, the blade running out to `tip`.
+void sword_in_hand(cairo_t* cr, const Style& st, Pt hand, Pt tip, double fist);
 
 // ---- Animals ---------------------------------------------------------------
 
@@ -151,6 +168,9 @@ void sea(cairo_t* cr, const Style& st, double y, double x0, double x1, double ro
 void land(cairo_t* cr, const Style& st, double y, double rise = 0, std::optional<Rgb> c = std::nullopt);
 // A range of peaks along the line y; each peak is (x, height).
 void mountains(cairo_t* cr, const Style& st, double y, std::initializer_list<Pt> peaks, bool snow);
+// A wash of night over the parchment from the top of the scene down to `horizon`,
+// for the minors whose texts set them in the dark; `depth` 0..1.
+void night_wash(cairo_t* cr, double horizon, double depth = 1.0);
 void sun(cairo_t* cr, const Style& st, Pt at, double r, bool face = false);
 void moon(cairo_t* cr, const Style& st, Pt at, double r, int dir = 1);
 void stars(cairo_t* cr, const Style& st, std::initializer_list<Pt> at, double r);

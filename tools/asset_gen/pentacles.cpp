@@ -82,22 +82,28 @@ void pentacles_scene(cairo_t* cr, const Style& st, int rank) {
       shape(cr, st, hex(0xfbf1d6), 0.9);
       break;
     }
-    case 4: {  // Crowned, he guards his coins: one on his head, one at his chest, two under his feet.
-      castle(cr, st, -40, 20, 1.0);
-      castle(cr, st, 40, 20, 0.9);
-      rounded_rect(cr, -26, 44, 52, 14, 2);
+    case 4: {  // Crowned, he guards his coins: one on his crown, one clutched at his chest, two under his feet.
+      land(cr, st, 34, 0, st.far);
+      castle(cr, st, -42, 34, 1.0);
+      castle(cr, st, 42, 34, 0.9);
+      land(cr, st, 60, 0);
+      rounded_rect(cr, -22, 22, 44, 34, 2);
       shape(cr, st, st.stone, 1.1);
-      Figure f = person({0, 44}, 96, 0, dye::red);
+      Figure f = person({0, 30}, 112, 0, dye::red);
       f.pose = Pose::sit;
-      f.gown = true;
+      f.cloak = true;
       f.wear = Wear::crown;
-      f.hand_l = Pt{-8, 0};
-      f.hand_r = Pt{8, 0};
+      f.hand_l = Pt{-13, 14};
+      f.hand_r = Pt{13, 14};
       const Body b = figure(cr, st, f);
-      coin(cr, st, {b.head.x, b.head.y - b.head_r - 12}, 22);
-      coin(cr, st, {b.chest.x, b.chest.y + 4}, 24);
-      coin(cr, st, {-18, 78}, 22);
-      coin(cr, st, {18, 78}, 22);
+      // The coin rests on the crown's points, clear of his face.
+      coin(cr, st, {b.head.x, b.head.y - b.head_r * 2.0 - 7}, 15);
+      // Both arms closed round the one at his chest, a hand on either rim.
+      coin(cr, st, {0, 14}, 26);
+      grip(cr, st, b.hand_l, 0.15, b.fist);
+      grip(cr, st, b.hand_r, -0.15, b.fist);
+      coin(cr, st, {b.feet.x - 13, b.feet.y + 11}, 22);
+      coin(cr, st, {b.feet.x + 13, b.feet.y + 11}, 22);
       break;
     }
     case 5: {  // Snow falls; two ragged figures, one on crutches, limp past the lit church window.

@@ -27,20 +27,31 @@ void swords_scene(cairo_t* cr, const Style& st, int rank) {
       crown(cr, st, {0, -72}, 18);
       break;
     }
-    case 2: {  // Blindfolded by the sea at dusk, she holds two swords crossed over her heart.
-      sea(cr, st, 40, -66, 66, 2);
-      moon(cr, st, {44, -60}, 8, 1);
-      rounded_rect(cr, -20, 52, 40, 14, 2);
+    case 2: {  // Blindfolded by the sea at night, she holds two swords crossed over her heart.
+      night_wash(cr, 34);
+      sea(cr, st, 34, -66, 66, 2);
+      for (Pt p : {Pt{-50, 40}, Pt{52, 44}}) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, p.x, p.y, 9, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        shape(cr, st, st.stone, 1.0);
+      }
+      moon(cr, st, {46, -72}, 7, 1);
+      stars(cr, st, {{-48, -74}, {-30, -56}, {30, -50}}, 2.2);
+      land(cr, st, 74, 0);
+      rounded_rect(cr, -26, 56, 52, 18, 2);
       shape(cr, st, st.stone, 1.1);
-      Figure f = person({0, 52}, 100, 0, dye::white);
+      Figure f = person({0, 56}, 116, 0, hex(0xb4bfcc));
       f.pose = Pose::sit;
       f.gown = true;
       f.blindfold = true;
-      f.hand_l = Pt{10, 6};
-      f.hand_r = Pt{-10, 6};
+      f.mood = Mood::calm;
+      // Arms crossed over the breast: each hand on the far shoulder.
+      f.hand_l = Pt{8, 30};
+      f.hand_r = Pt{-8, 30};
       const Body b = figure(cr, st, f);
-      rod(cr, st, S, {b.hand_l.x - 12, b.hand_l.y + 10}, {b.hand_l.x + 36, b.hand_l.y - 76});
-      rod(cr, st, S, {b.hand_r.x + 12, b.hand_r.y + 10}, {b.hand_r.x - 36, b.hand_r.y - 76});
+      sword_in_hand(cr, st, b.hand_l, {b.hand_l.x + 50, b.hand_l.y - 80}, b.fist);
+      sword_in_hand(cr, st, b.hand_r, {b.hand_r.x - 50, b.hand_r.y - 80}, b.fist);
       break;
     }
     case 3: {  // Three swords pierce a red heart under a grey sky and steady rain.
@@ -154,25 +165,66 @@ void swords_scene(cairo_t* cr, const Style& st, int rank) {
       break;
     }
     case 9: {  // In the dark a figure sits up in bed, face in hands, nine swords lined on the wall.
-      rounded_rect(cr, -66, -90, 132, 180, 0);
+      rounded_rect(cr, -90, -140, 180, 280, 0);
       set_rgb(cr, hex(0x2a2420), 0.85);
       cairo_fill(cr);
-      for (int i = 0; i < 9; ++i) rod(cr, st, S, {-56, -70 + i * 11.0}, {56, -70 + i * 11.0});
-      rounded_rect(cr, -58, 52, 116, 14, 2);
-      shape(cr, st, tone(st, hex(0x9a6433), 0.85), 1.1);
-      Figure f = person({-10, 52}, 92, 1, dye::white);
-      f.pose = Pose::sit;
-      f.lean = 0.3;
-      f.hand_l = Pt{-2, 4};
-      f.hand_r = Pt{4, 6};
-      const Body b = figure(cr, st, f);
-      // The hands raised to the face.
-      for (int s = -1; s <= 1; s += 2) {
-        cairo_arc(cr, b.head.x + 3 + s * 2.5, b.head.y + 2, 3.6, 0, 2 * M_PI);
-        shape(cr, st, st.skin, 1.0);
+      // The blades lie level across the wall, their hilts stepped in three columns
+      // so that no two guards touch and each sword reads on its own.
+      for (int i = 0; i < 9; ++i) {
+        const double y = -78 + i * 9.5, x0 = -56 + (i % 3) * 14;
+        rod(cr, st, S, {x0, y}, {x0 + 84, y});
       }
-      rounded_rect(cr, -20, 44, 78, 12, 4);
+      Figure f = person({0, 40}, 112, 0, hex(0xb9c1cc));
+      f.pose = Pose::sit;
+      f.mood = Mood::grief;
+      f.long_hair = true;
+      const Body at = figure_points(f);
+      // The hands pressed to the cheeks.
+      f.hand_l = Pt{at.head.x - at.head_r * 0.85, at.head.y + at.head_r * 0.55};
+      f.hand_r = Pt{at.head.x + at.head_r * 0.85, at.head.y + at.head_r * 0.55};
+      rounded_rect(cr, -62, 30, 124, 16, 3);
+      shape(cr, st, tone(st, hex(0x9a6433), 0.85), 1.1);
+      const Body b = figure(cr, st, f);
+      for (int s = -1; s <= 1; s += 2) {
+        const Pt h = s < 0 ? b.hand_l : b.hand_r;
+        cairo_save(cr);
+        cairo_translate(cr, h.x, h.y);
+        cairo_rotate(cr, s * 0.3);
+        cairo_scale(cr, b.head_r * 0.1, b.head_r * 0.1);
+        // An open hand, fingers up against the cheek.
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, -4, 6);
+        cairo_line_to(cr, -4.2, -5);
+        cairo_curve_to(cr, -4.2, -8, -1.6, -8, -1.6, -5);
+        cairo_line_to(cr, -1.4, -7.5);
+        cairo_curve_to(cr, -1.4, -10, 1.4, -10, 1.4, -7.5);
+        cairo_line_to(cr, 1.6, -5);
+        cairo_curve_to(cr, 1.6, -8, 4.2, -8, 4.2, -5);
+        cairo_line_to(cr, 4, 6);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+        shape(cr, st, st.skin, 0.9);
+      }
+      // The quilt over the knees and the bed's foot.
+      cairo_new_sub_path(cr);
+      cairo_move_to(cr, -58, 58);
+      cairo_curve_to(cr, -40, 30, -10, 34, 0, 40);
+      cairo_curve_to(cr, 20, 32, 50, 34, 60, 46);
+      cairo_line_to(cr, 60, 66);
+      cairo_line_to(cr, -58, 66);
+      cairo_close_path(cr);
       shape(cr, st, tone(st, dye::blue, 0.7), 1.1);
+      for (int i = 0; i < 4; ++i) {
+        cairo_move_to(cr, -44 + i * 28, 50);
+        cairo_line_to(cr, -40 + i * 28, 64);
+      }
+      line(cr, st, 0.6);
+      rounded_rect(cr, -62, 64, 124, 12, 2);
+      shape(cr, st, tone(st, hex(0x9a6433), 0.85), 1.1);
+      rounded_rect(cr, -62, 76, 8, 10, 1);
+      shape(cr, st, tone(st, hex(0x9a6433), 0.85), 1.0);
+      rounded_rect(cr, 54, 76, 8, 10, 1);
+      shape(cr, st, tone(st, hex(0x9a6433), 0.85), 1.0);
       break;
     }
     default: {  // A man lies face down, ten swords in his back, under a black sky; a golden dawn on still water.
