@@ -85,6 +85,39 @@ void night_panel(cairo_t* cr, const Frame& f, uint64_t seed, int stars, bool mir
   cairo_restore(cr);
 }
 
+// A daylight or dawn sky for the majors that stand in the open by day: still
+// the deck's blues and golds, lit from the horizon.
+void sky_panel(cairo_t* cr, const Frame& f, Sky sky, uint64_t seed) {
+  rounded_rect(cr, f.ix(), f.iy(), f.iw(), f.ih(), f.ir());
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, f.iy(), 0, f.iy() + f.ih());
+  if (sky == Sky::day) {
+    add_stop(g, 0, hex(0x3a66ae));
+    add_stop(g, 0.45, pal::sky);
+    add_stop(g, 0.8, hex(0xa9c6e8));
+    add_stop(g, 1, hex(0xe9e4cc));
+  } else {
+    add_stop(g, 0, pal::night_top);
+    add_stop(g, 0.35, hex(0x3a3f7e));
+    add_stop(g, 0.62, hex(0x9a5a86));
+    add_stop(g, 0.8, hex(0xe09a78));
+    add_stop(g, 1, pal::gold_light);
+  }
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_line_width(cr, f.small ? 0.5 : 0.7);
+  set_rgb(cr, pal::gold_dark, 1);
+  cairo_stroke(cr);
+  if (sky == Sky::dawn) {
+    // The last stars, high in what is left of the night.
+    cairo_save(cr);
+    rounded_rect(cr, f.ix(), f.iy(), f.iw(), f.ih() * 0.4, f.ir());
+    cairo_clip(cr);
+    star_field(cr, f.ix(), f.iy(), f.iw(), f.ih() * 0.35, f.small ? 5 : 14, seed, f.small ? 0.45 : 0.6, 0.5);
+    cairo_restore(cr);
+  }
+}
+
 void parchment_panel(cairo_t* cr, const Frame& f, Rgb tint) {
   rounded_rect(cr, f.ix(), f.iy(), f.iw(), f.ih(), f.ir());
   cairo_pattern_t* g = cairo_pattern_create_radial(f.w / 2, f.h * 0.45, f.iw() * 0.15, f.w / 2, f.h * 0.5, f.ih() * 0.7);
@@ -285,7 +318,11 @@ void numeral_plaque(cairo_t* cr, const Frame& f, const TextShape& numeral) {
 
 void draw_major(cairo_t* cr, const Frame& f, int key, const CardGlyphs& glyphs) {
   card_body(cr, f);
-  night_panel(cr, f, 100 + static_cast<uint64_t>(key), f.small ? 10 : 30);
+  const Sky sky = major_sky(key);
+  if (sky == Sky::night)
+    night_panel(cr, f, 100 + static_cast<uint64_t>(key), f.small ? 10 : 30);
+  else
+    sky_panel(cr, f, sky, 100 + static_cast<uint64_t>(key));
   inner_rule(cr, f, pal::gold, 0.75);
   numeral_plaque(cr, f, glyphs.roman[static_cast<size_t>(key - 1)]);
   // The emblem's box: below the plaque, above the foot ornament.

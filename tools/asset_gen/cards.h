@@ -20,6 +20,11 @@ struct CardGlyphs {
 // scaled to the frame's density). key 0 is the back; 1..78 the faces.
 void draw_card(cairo_t* cr, int key, double w, double h, bool small, const CardGlyphs& glyphs);
 
+// The sky a major arcanum's scene stands under: the deck's night, a daylight
+// blue, or a dawn rising from night to gold.
+enum class Sky { night, day, dawn };
+Sky major_sky(int key);
+
 // Emblem of major arcanum `key` (1..22) in its 120 x 170 box around the origin.
 void draw_major_emblem(cairo_t* cr, int key, const Pen& pen);
 

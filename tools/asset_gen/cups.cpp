@@ -158,18 +158,35 @@ void cups_scene(cairo_t* cr, const Style& st, int rank) {
       break;
     }
     case 8: {  // Under a waning moon a cloaked figure walks from eight stacked cups towards the mountains.
-      moon(cr, st, {0, -66}, 10, -1);
-      mountains(cr, st, 30, {{10, 44}, {44, 30}}, false);
-      land(cr, st, 34, 0);
-      for (int i = 0; i < 5; ++i) cup(cr, st, {-52.0 + i * 14, 78}, 20);
-      for (int i = 0; i < 3; ++i) cup(cr, st, {-45.0 + i * 14, 56}, 20);
-      Figure f = person({30, 64}, 82, 1, dye::red);
+      night_wash(cr, 20, 0.7);
+      moon(cr, st, {18, -64}, 11, -1);
+      mountains(cr, st, 20, {{-10, 40}, {34, 56}, {60, 34}}, false);
+      land(cr, st, 24, 0);
+      // The river along the foot of the hills and the path up to them.
+      cairo_move_to(cr, -66, 36);
+      cairo_curve_to(cr, -30, 30, 10, 40, 66, 30);
+      set_rgb(cr, st.water);
+      cairo_set_line_width(cr, st.lw(3.5));
+      cairo_stroke(cr);
+      cairo_move_to(cr, 8, 88);
+      cairo_curve_to(cr, 30, 70, 14, 50, 30, 24);
+      set_rgb(cr, mix(st.land, pal::white, 0.35));
+      cairo_set_line_width(cr, st.lw(5));
+      cairo_stroke(cr);
+      // His back to us, going away up the path with his staff.
+      Figure f = person({27, 48}, 66, 0, dye::red);
       f.pose = Pose::walk;
+      f.from_behind = true;
       f.cloak = true;
       f.wear = Wear::hood;
-      f.hand_r = Pt{40, 22};
+      f.lean = 0.08;
+      f.hand_r = Pt{38, 22};
       const Body b = figure(cr, st, f);
-      staff(cr, st, {b.hand_r.x, b.hand_r.y - 12}, {b.hand_r.x + 4, 66}, 2.2);
+      staff(cr, st, {b.hand_r.x + 1, b.hand_r.y - 14}, {b.hand_r.x + 4, 50}, 2.2);
+      grip(cr, st, b.hand_r, 0.05, b.fist);
+      // Five cups below and three above them, a gap where the ninth would be.
+      for (int i = 0; i < 5; ++i) cup(cr, st, {-54.0 + i * 13, 80}, 20);
+      for (int i = 0; i < 3; ++i) cup(cr, st, {-54.0 + i * 13 + (i == 2 ? 13 : 0), 60}, 20);
       break;
     }
     case 9: {  // A contented man sits arms folded before the curved table lined with nine golden cups.

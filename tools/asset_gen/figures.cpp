@@ -11,7 +11,6 @@ namespace {
 Pt add(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
 Pt lerp(Pt a, Pt b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 Pt rot(Pt p, double a) { return {p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)}; }
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 // Parts gathered into one silhouette: every outline is laid first and every
 // fill over it, so touching parts read as one cut-out with a single edge.
@@ -145,6 +144,16 @@ Style night_style(const Pen& pen) {
   return s;
 }
 
+Style day_style(const Pen& pen) {
+  Style s = night_style(pen);
+  s.body = hex(0x5a6fa6);
+  s.land = hex(0x3d6a4c);
+  s.far = hex(0x6a7fb4);
+  s.water = hex(0x3c78c0);
+  s.stone = hex(0x8a92ae);
+  return s;
+}
+
 Style parchment_style(const Pen& pen) {
   Style s;
   s.pen = pen;
@@ -158,6 +167,8 @@ Style parchment_style(const Pen& pen) {
   s.stone = hex(0xb9ab96);
   return s;
 }
+
+Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 Rgb tone(const Style& st, Rgb c, double keep) { return mix(st.body, c, keep); }
 
@@ -319,6 +330,9 @@ Rig rig(const Figure& f) {
   return r;
 }
 
+// Which way the head looks: the body's way unless the figure glances aside.
+int head_facing(const Figure& f) { return f.look ? *f.look : f.facing; }
+
 // The face in the head's own frame (centre at the origin, radius hr): eyes,
 // and with a mood the brows, lids and mouth that carry it.
 void face(cairo_t* cr, const Style& st, const Figure& f, double hr) {
@@ -326,8 +340,8 @@ void face(cairo_t* cr, const Style& st, const Figure& f, double hr) {
   const double er = std::max(0.5, hr * 0.1);
   const double w = st.lw(std::clamp(hr * 0.085, 0.35, 0.8));
   cairo_save(cr);
-  if (f.facing != 0) cairo_scale(cr, f.facing, 1);
-  const bool profile = f.facing != 0;
+  if (head_facing(f) != 0) cairo_scale(cr, head_facing(f), 1);
+  const bool profile = head_facing(f) != 0;
   // Where the eyes are: two on a face turned out, one near the front in profile.
   const double ex[2] = {profile ? hr * 0.52 : -hr * 0.36, hr * 0.36};
   const int eyes = profile ? 1 : 2;
@@ -615,7 +629,7 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
     cairo_restore(cr);
     shape(cr, st, tone(st, mix(f.robe, pal::white, 0.3), 0.8), 0.9);
   }
-  if (f.cloak) {
+  auto cloak = [&] {
     cairo_new_sub_path(cr);
     cairo_move_to(cr, r.sh_l.x - 0.02 * f.h, r.sh_l.y);
     cairo_line_to(cr, r.sh_r.x + 0.02 * f.h, r.sh_r.y);
@@ -625,7 +639,9 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
     cairo_line_to(cr, lo_l.x, lo_l.y);
     cairo_close_path(cr);
     shape(cr, st, tone(st, mix(f.robe, st.line, 0.25)), 1.0);
-  }
+  };
+  // Seen from behind, the cloak hangs over the back instead of behind it.
+  if (f.cloak && !f.from_behind) cloak();
   {
     Silhouette body(cr, st);
     if (!f.gown || f.pose == Pose::ride) {
@@ -646,6 +662,7 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
     body.region(st.skin);
     body.draw();
   }
+  if (f.cloak && f.from_behind) cloak();
   // Hair, or the shade of a face turned away, keeps the head readable when small.
   if (f.wear != Wear::hood && f.wear != Wear::helmet) {
     cairo_save(cr);
@@ -663,9 +680,9 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
         cairo_line_to(cr, hr * 1.15, hr * 2.1);
         cairo_line_to(cr, -hr * 1.15, hr * 2.1);
       }
-    } else if (f.long_hair && f.facing != 0) {
+    } else if (f.long_hair && head_facing(f) != 0) {
       // In profile the hair falls down the back, clear of the face.
-      cairo_scale(cr, f.facing, 1);
+      cairo_scale(cr, head_facing(f), 1);
       cairo_arc(cr, 0, 0, hr * 1.05, M_PI * 0.75, M_PI * 1.85);
       cairo_curve_to(cr, 0, -hr * 0.5, -hr * 0.3, hr * 0.1, -hr * 0.3, hr * 0.6);
       cairo_line_to(cr, -hr * 0.35, hr * 2.0);
@@ -679,11 +696,11 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
       cairo_arc_negative(cr, 0, 0, hr * 0.8, 0, M_PI);
       cairo_line_to(cr, -hr * 0.72, hr * 1.9);
       cairo_line_to(cr, -hr * 1.15, hr * 1.9);
-    } else if (f.facing == 0) {
+    } else if (head_facing(f) == 0) {
       cairo_arc(cr, 0, 0, hr, M_PI * 1.02, M_PI * 1.98);
       cairo_curve_to(cr, hr * 0.6, -hr * 0.45, -hr * 0.6, -hr * 0.45, -hr, -hr * 0.05);
     } else {
-      cairo_scale(cr, f.facing, 1);
+      cairo_scale(cr, head_facing(f), 1);
       cairo_arc(cr, 0, 0, hr, M_PI * 0.55, M_PI * 1.85);
       cairo_curve_to(cr, -hr * 0.1, -hr * 0.5, -hr * 0.3, hr * 0.2, -hr * 0.2, hr);
     }
@@ -716,7 +733,7 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
     cairo_translate(cr, r.head.x, r.head.y);
     cairo_rotate(cr, a);
     const double hr = r.head_r;
-    const int side = f.facing == 0 ? 1 : -f.facing;
+    const int side = head_facing(f) == 0 ? 1 : -head_facing(f);
     const Rgb cloth = hex(0xeef0f4);
     for (int k = 0; k < 2; ++k) {
       cairo_new_sub_path(cr);

@@ -33,11 +33,16 @@ struct Style {
   double lw(double w) const { return pen.lw(w); }
 };
 Style night_style(const Pen& pen);
+// The majors' hand under a daylight or dawn sky: the same gold line, the land
+// and silhouettes lit as by day.
+Style day_style(const Pen& pen);
 Style parchment_style(const Pen& pen);
 
 // A colour brought into the scene's hand: softened towards the style's body
 // colour so that every robe and coat belongs to the same vignette.
 Rgb tone(const Style& st, Rgb c, double keep = 0.72);
+// a and b mixed: t 0 is a, 1 is b.
+Rgb mix(Rgb a, Rgb b, double t);
 
 // Fills the current path with `fill` and draws the outline over it.
 void shape(cairo_t* cr, const Style& st, Rgb fill, double outline = 1.2);
@@ -83,6 +88,7 @@ struct Figure {
   bool blindfold = false;
   bool from_behind = false;  // seen from the back: hair or hood over the whole head, no face
   Mood mood = Mood::none;
+  std::optional<int> look;  // the head turned another way than the body (a glance back)
   bool bare_skin = false;  // drawn unclothed: skin-toned body
   bool long_hair = false;
   bool beard = false;

@@ -714,31 +714,58 @@ void moon_card(cairo_t* cr, const Style& st) {
 // 20 The Sun: the great sun with a face, straight and wavy rays, the naked
 // child on the white horse with the red banner, the wall and the sunflowers.
 void sun_card(cairo_t* cr, const Style& st) {
-  sunburst(cr, st.pen, 0, -52, 20, 16, 24);
-  sun(cr, st, {0, -52}, 0.1, false);
+  sunburst(cr, st.pen, 0, -56, 21, 17, 24);
+  // The sun's calm, smiling face.
   for (int s = -1; s <= 1; s += 2) {
-    cairo_arc(cr, s * 7, -55, 3, 0.2, M_PI - 0.2);
+    cairo_arc(cr, s * 7.5, -59, 3.2, 0.15 * M_PI, 0.85 * M_PI);
     line(cr, st, 1.0);
   }
-  cairo_arc(cr, 0, -47, 6, 0.35, M_PI - 0.35);
-  line(cr, st, 1.0);
-  rounded_rect(cr, -66, 8, 132, 28, 1);
-  shape(cr, st, st.stone, 1.2);
+  cairo_arc(cr, 0, -53, 7, 0.25 * M_PI, 0.75 * M_PI);
+  line(cr, st, 1.1);
+  // The wall, its courses of stone, and the four sunflowers looking over it.
   for (int i = 0; i < 4; ++i) {
-    const double x = -45 + i * 30;
-    staff(cr, st, {x, 8}, {x, -6}, 1.4);
-    flower(cr, st, {x, -8}, 6, dye::yellow);
+    const double x = -48 + i * 32, top = -12.0 + (i % 2) * 6;
+    staff(cr, st, {x, 14}, {x, top}, 1.8);
+    leaf_path(cr, x + 1, top + 12, 9, 3, -0.4);
+    shape(cr, st, tone(st, dye::green, 0.9), 0.7);
+    star_path(cr, x, top - 2, 9, 6, 14);
+    shape(cr, st, dye::yellow, 0.8);
+    cairo_arc(cr, x, top - 2, 4.2, 0, 2 * M_PI);
+    shape(cr, st, tone(st, pal::wood, 0.9), 0.7);
   }
-  land(cr, st, 70, 0);
-  const Pt seat = beast(cr, st, {Kind::horse, {0, 80}, 70, 1, Gait::walk, dye::white});
-  Figure c = person(seat, 60, 1, {0.5, 0.5, 0.5});
+  rounded_rect(cr, -66, 12, 132, 26, 1);
+  shape(cr, st, st.stone, 1.2);
+  for (int row = 0; row < 2; ++row) {
+    cairo_move_to(cr, -66, 20.5 + row * 9);
+    cairo_line_to(cr, 66, 20.5 + row * 9);
+    for (double x = -60 + row * 8; x < 66; x += 16) {
+      cairo_move_to(cr, x, 12 + row * 8.5 + (row ? 0 : 0));
+      cairo_line_to(cr, x, 20.5 + row * 9);
+    }
+  }
+  line(cr, st, 0.6);
+  land(cr, st, 38, 0);
+  // The child rides bareback, arms flung wide, the great red banner streaming
+  // behind; a horse no larger than the card lets it be seen whole.
+  const Pt seat = beast(cr, st, {Kind::horse, {2, 86}, 58, 1, Gait::walk, dye::white});
+  Figure c = person(seat, 72, 0, {0.5, 0.5, 0.5});
   c.pose = Pose::ride;
   c.bare_skin = true;
   c.wear = Wear::wreath;
-  c.hand_l = Pt{seat.x - 16, seat.y - 30};
-  c.hand_r = Pt{seat.x + 16, seat.y - 18};
+  c.mood = Mood::joy;
+  c.hand_l = Pt{seat.x - 24, seat.y - 38};
+  c.hand_r = Pt{seat.x + 26, seat.y - 40};
   const Body b = figure(cr, st, c);
-  banner(cr, st, {b.hand_l.x, b.hand_l.y - 12}, 42, 30, dye::red, -1);
+  const Pt top{b.hand_l.x - 4, b.hand_l.y - 26};
+  staff(cr, st, top, {b.hand_l.x + 3, b.hand_l.y + 24}, 2.2);
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, top.x, top.y);
+  cairo_curve_to(cr, top.x - 14, top.y - 6, top.x - 26, top.y + 6, top.x - 40, top.y + 2);
+  cairo_curve_to(cr, top.x - 34, top.y + 14, top.x - 36, top.y + 24, top.x - 30, top.y + 34);
+  cairo_curve_to(cr, top.x - 20, top.y + 26, top.x - 10, top.y + 34, top.x + 1, top.y + 26);
+  cairo_close_path(cr);
+  shape(cr, st, tone(st, dye::red, 0.9), 1.0);
+  grip(cr, st, b.hand_l, 0.26, b.fist);
 }
 
 // 21 Judgement: the angel in the clouds with the trumpet and its banner of the
@@ -823,10 +850,24 @@ constexpr Scene kScenes[22] = {fool,   magician,  priestess, empress,   emperor,
 
 }  // namespace
 
+Sky major_sky(int key) {
+  switch (key) {
+    // The cards whose texts stand in daylight: the Fool's and the Sun's bright
+    // sun, the Empress's garden, the Lovers' noon, the yellow skies of the
+    // Magician, the Emperor, the Chariot and Strength, the open air of the
+    // Wheel, Temperance, Judgement and the World.
+    case 1: case 2: case 4: case 5: case 7: case 8: case 9: case 11: case 15: case 20: case 21: case 22:
+      return Sky::day;
+    // Death's sun rising between the towers and the Star's first light.
+    case 14: case 18: return Sky::dawn;
+    default: return Sky::night;
+  }
+}
+
 void draw_major_emblem(cairo_t* cr, int key, const Pen& pen) {
   cairo_save(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  kScenes[key - 1](cr, night_style(pen));
+  kScenes[key - 1](cr, major_sky(key) == Sky::night ? night_style(pen) : day_style(pen));
   cairo_restore(cr);
 }
 

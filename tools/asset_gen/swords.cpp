@@ -123,24 +123,38 @@ void swords_scene(cairo_t* cr, const Style& st, int rank) {
       break;
     }
     case 7: {  // Tiptoeing from the camp he carries five swords, glancing back at the two left planted.
-      land(cr, st, 74, 0);
+      land(cr, st, 60, 0);
       for (int i = 0; i < 3; ++i) {
-        polygon(cr, {{-60.0 + i * 24, 30}, {-48.0 + i * 24, 6}, {-36.0 + i * 24, 30}});
+        const double x = -46.0 + i * 20;
+        polygon(cr, {{x - 12, 40 + i * 3.0}, {x, 10 + i * 3.0}, {x + 12, 40 + i * 3.0}});
         shape(cr, st, i % 2 ? dye::red : dye::ochre, 1.0);
+        cairo_move_to(cr, x, 10 + i * 3.0);
+        cairo_line_to(cr, x, 4 + i * 3.0);
+        line(cr, st, 1.0);
       }
-      rod(cr, st, S, {-50, 86}, {-50, 20});
-      rod(cr, st, S, {-34, 86}, {-34, 22});
-      Figure f = person({16, 84}, 112, -1, dye::red);
+      rod(cr, st, S, {-58, 86}, {-58, 30});
+      rod(cr, st, S, {-40, 88}, {-40, 34});
+      // Striding off to the right on his toes, his head turned back over his shoulder.
+      Figure f = person({20, 84}, 110, 1, dye::red);
       f.pose = Pose::stride;
-      f.facing = 1;
+      f.look = -1;
       f.wear = Wear::cap;
-      f.hand_l = Pt{8, 4};
-      f.hand_r = Pt{24, 0};
+      f.lean = 0.12;
+      // The five carried as a sheaf in his arms, the hilts held up before him,
+      // the blades trailing back and down, laid side by side so each one shows.
+      const Pt d{-0.86, 0.51}, across{0.51, 0.86};
+      const Pt h0{18, -2};
+      f.hand_r = Pt{h0.x + across.x * 4 - d.x * 4, h0.y + across.y * 4 - d.y * 4};
+      f.hand_l = Pt{h0.x + across.x * 22 + d.x * 8, h0.y + across.y * 22 + d.y * 8};
       const Body b = figure(cr, st, f);
       for (int i = 0; i < 5; ++i) {
-        const double d = (i - 2) * 5.0;
-        rod(cr, st, S, {b.hand_l.x - 22 + d, b.hand_l.y + 10}, {b.hand_l.x + 40 + d, b.hand_l.y - 40 - i * 2});
+        const Pt hilt{h0.x + across.x * 6.0 * i - d.x * (8 - i * 2.5), h0.y + across.y * 6.0 * i - d.y * (8 - i * 2.5)};
+        const double fan = (i - 2) * 0.05;
+        const Pt dir{d.x * std::cos(fan) - d.y * std::sin(fan), d.x * std::sin(fan) + d.y * std::cos(fan)};
+        rod(cr, st, S, hilt, {hilt.x + dir.x * 58, hilt.y + dir.y * 58});
       }
+      grip(cr, st, b.hand_r, std::atan2(d.x, -d.y), b.fist);
+      grip(cr, st, b.hand_l, std::atan2(d.x, -d.y), b.fist);
       break;
     }
     case 8: {  // Bound and blindfolded she stands among eight planted swords; a castle on the hill behind.
