@@ -35,9 +35,10 @@ Body queen_or_king(cairo_t* cr, const Style& st, Suit suit, bool king, Pt hand_l
   return figure(cr, st, f);
 }
 
-Body knight(cairo_t* cr, const Style& st, Suit suit, Gait gait, Rgb horse, Pt hand_l, Pt hand_r, int facing = 1) {
-  const Pt seat = beast(cr, st, {Kind::horse, {facing * -4.0, 78}, 74, facing, gait, horse});
-  Figure f = person(seat, 78, facing, suit_color(suit));
+Body knight(cairo_t* cr, const Style& st, Suit suit, Gait gait, Rgb horse, Pt hand_l, Pt hand_r, int facing = 1,
+            double size = 74, double x = 0) {
+  const Pt seat = beast(cr, st, {Kind::horse, {x - facing * 4.0, 78}, size, facing, gait, horse});
+  Figure f = person(seat, 78 * size / 74, facing, suit_color(suit));
   f.pose = Pose::ride;
   f.wear = Wear::helmet;
   f.lean = gait == Gait::gallop || gait == Gait::rear ? 0.2 : 0;
@@ -87,10 +88,13 @@ void wands_court(cairo_t* cr, const Style& st, int rank) {
     }
     case 12: {  // The knight charges on his rearing horse across the sand, plumes like flames.
       land(cr, st, 76, 0);
-      polygon(cr, {{-60, 60}, {-48, 44}, {-36, 60}});
+      for (int i = 0; i < 3; ++i) polygon(cr, {{-58.0 + i * 16, 64}, {-50.0 + i * 16, 50 + (i % 2) * 4.0}, {-42.0 + i * 16, 64}});
       shape(cr, st, st.far, 0.9);
-      const Body b = knight(cr, st, Suit::wands, Gait::rear, hex(0xd9a060), {-6, -10}, {20, -30});
-      symbol(cr, st, Suit::wands, {b.hand_r.x + 2, b.hand_r.y - 8}, 64, 0.2);
+      // A horse that rears within the card: smaller, and set back to the left so
+      // that its raised forelegs and head stay on the face.
+      const Body b = knight(cr, st, Suit::wands, Gait::rear, hex(0xd9a060), {-4, -8}, {26, -22}, 1, 60, 2);
+      rod_in_hand(cr, st, Suit::wands, b.hand_r, {b.hand_r.x - 8, b.hand_r.y + 20}, {b.hand_r.x + 18, b.hand_r.y - 52},
+                  b.fist);
       break;
     }
     case 13: {  // The queen on her throne of lions, a sunflower and a staff, the black cat at her feet.

@@ -286,8 +286,8 @@ Rig rig(const Figure& f) {
   auto rest = [&](int s) { return up({s * (sw + 0.03 * h), y_sh + 0.36 * h}); };
   r.hand_l = reach(r.sh_l, f.hand_l ? *f.hand_l : rest(-1), bone);
   r.hand_r = reach(r.sh_r, f.hand_r ? *f.hand_r : rest(1), bone);
-  r.el_l = elbow(r.sh_l, r.hand_l, bone, r.neck.x);
-  r.el_r = elbow(r.sh_r, r.hand_r, bone, r.neck.x);
+  r.el_l = f.elbow_l ? *f.elbow_l : elbow(r.sh_l, r.hand_l, bone, r.neck.x);
+  r.el_r = f.elbow_r ? *f.elbow_r : elbow(r.sh_r, r.hand_r, bone, r.neck.x);
   // The clothed body: shoulders, waist, and a hem that is a tunic's or a gown's.
   const double waist = 0.07 * h;
   const bool seated = f.pose == Pose::sit || f.pose == Pose::ride;

@@ -99,6 +99,9 @@ struct Figure {
   // Where the hands are, in scene units; left and right as seen on the card.
   // Without a point a hand rests at the side.
   std::optional<Pt> hand_l, hand_r;
+  // Where the elbows go when the arm's own bend would not do (arms folded on a
+  // figure lying down).
+  std::optional<Pt> elbow_l, elbow_r;
 };
 
 // The points a scene places things at after drawing a figure.

@@ -516,39 +516,60 @@ void death(cairo_t* cr, const Style& st) {
 // breast, water poured between the two cups, a foot in the pool, irises, and
 // the path to a crown of light between the mountains.
 void temperance(cairo_t* cr, const Style& st) {
-  mountains(cr, st, 40, {{36, 36}, {58, 30}}, false);
-  glow(cr, 46, 4, 20, pal::gold_light, 0.7);
-  crown(cr, st, {46, 8}, 12);
+  mountains(cr, st, 44, {{-50, 34}, {-22, 28}}, false);
+  glow(cr, -36, 8, 20, pal::gold_light, 0.8);
+  crown(cr, st, {-36, 12}, 12);
   land(cr, st, 56, 0);
-  cairo_move_to(cr, 20, 70);
-  cairo_curve_to(cr, 40, 60, 30, 50, 46, 40);
-  set_rgb(cr, pal::gold_light, 0.7);
-  cairo_set_line_width(cr, st.lw(2));
+  cairo_move_to(cr, -40, 84);
+  cairo_curve_to(cr, -60, 70, -30, 60, -36, 44);
+  set_rgb(cr, pal::gold_light, 0.75);
+  cairo_set_line_width(cr, st.lw(2.4));
   cairo_stroke(cr);
-  pool(cr, st, {-26, 74}, 34, 10);
-  Figure f = person({-4, 74}, 130, 0, dye::white);
+  for (int i = 0; i < 2; ++i) {
+    staff(cr, st, {48.0 + i * 9, 72}, {48.0 + i * 9, 50}, 1.2);
+    flower(cr, st, {48.0 + i * 9, 48}, 5, dye::violet);
+  }
+  pool(cr, st, {30, 79}, 30, 9);
+  Figure f = person({4, 76}, 128, 0, dye::white);
   f.gown = true;
   f.wings = true;
   f.wing_color = dye::red;
   f.wear = Wear::halo;
-  f.hand_l = Pt{-26, -14};
-  f.hand_r = Pt{22, 10};
+  f.long_hair = true;
+  f.mood = Mood::calm;
+  f.hand_l = Pt{-24, -6};
+  f.hand_r = Pt{22, 22};
   const Body b = figure(cr, st, f);
+  // One bare foot on the bank, the other in the water, under the hem.
+  for (int s = -1; s <= 1; s += 2) {
+    cairo_save(cr);
+    cairo_translate(cr, b.feet.x + s * 9, b.feet.y + (s > 0 ? 2 : 0));
+    cairo_scale(cr, 6, 2.8);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    shape(cr, st, st.skin, 0.9);
+  }
+  cairo_move_to(cr, b.feet.x + 2, b.feet.y + 3.5);
+  cairo_curve_to(cr, b.feet.x + 8, b.feet.y + 6, b.feet.x + 14, b.feet.y + 6, b.feet.x + 20, b.feet.y + 3.5);
+  set_rgb(cr, pal::gold_light, 0.8);
+  cairo_set_line_width(cr, st.lw(0.8));
+  cairo_stroke(cr);
   polygon(cr, {{b.chest.x, b.chest.y - 5}, {b.chest.x + 5, b.chest.y + 4}, {b.chest.x - 5, b.chest.y + 4}});
   line(cr, st, 1.0);
   rounded_rect(cr, b.chest.x - 7, b.chest.y - 7, 14, 14, 1);
   line(cr, st, 0.9);
-  symbol(cr, st, Suit::cups, {b.hand_l.x, b.hand_l.y - 4}, 18, 0.5);
-  symbol(cr, st, Suit::cups, {b.hand_r.x, b.hand_r.y - 6}, 18, -0.2);
-  cairo_move_to(cr, b.hand_l.x + 6, b.hand_l.y - 8);
-  cairo_curve_to(cr, b.hand_l.x + 24, b.hand_l.y - 2, b.hand_r.x - 10, b.hand_r.y - 20, b.hand_r.x, b.hand_r.y - 12);
+  // The high cup tipped over the low one, the water falling from lip to mouth.
+  const Pt low = cup_in_hand(cr, st, b.hand_r, 24, b.fist, 0);
+  const double tilt = 1.0;
+  const Pt high_c{b.hand_l.x + std::sin(tilt) * 6, b.hand_l.y - std::cos(tilt) * 6};
+  symbol(cr, st, Suit::cups, high_c, 24, tilt);
+  const Pt lip{high_c.x + std::sin(tilt) * 12 + std::cos(tilt) * 6, high_c.y - std::cos(tilt) * 12 + std::sin(tilt) * 6};
+  grip(cr, st, b.hand_l, tilt + M_PI / 2, b.fist);
+  cairo_move_to(cr, lip.x, lip.y);
+  cairo_curve_to(cr, lip.x + 12, lip.y - 2, low.x - 4, low.y - 18, low.x, low.y);
   set_rgb(cr, hex(0x9fd0f5));
   cairo_set_line_width(cr, st.lw(3));
   cairo_stroke(cr);
-  for (int i = 0; i < 2; ++i) {
-    staff(cr, st, {-54.0 + i * 10, 80}, {-54.0 + i * 10, 58}, 1.2);
-    flower(cr, st, {-54.0 + i * 10, 56}, 5, dye::violet);
-  }
 }
 
 // 16 The Devil: the horned one with bat wings on his block, the inverted

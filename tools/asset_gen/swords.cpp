@@ -55,30 +55,62 @@ void swords_scene(cairo_t* cr, const Style& st, int rank) {
       break;
     }
     case 3: {  // Three swords pierce a red heart under a grey sky and steady rain.
-      cloud(cr, st, {-28, -66}, 50, 18, 1);
-      cloud(cr, st, {30, -60}, 50, 18, 1);
+      night_wash(cr, 140, 0.4);
+      cloud(cr, st, {-30, -70}, 50, 18, 1);
+      cloud(cr, st, {32, -62}, 50, 18, 1);
       rainfall(cr, st, -60, -52, 60, 84, 36);
-      heart_path(cr, 0, 16, 76, 70);
+      // Driven point first through the heart: the hilts stand above it and the
+      // points come out below, the blades hidden where they pass through.
+      rod(cr, st, S, {-42, -82}, {26, 76});
+      rod(cr, st, S, {42, -82}, {-26, 76});
+      rod(cr, st, S, {0, -84}, {0, 80});
+      heart_path(cr, 0, 12, 82, 72);
       shape(cr, st, tone(st, dye::red, 0.95), 1.4);
-      rod(cr, st, S, {0, 78}, {0, -44});
-      rod(cr, st, S, {-44, 66}, {26, -36});
-      rod(cr, st, S, {44, 66}, {-26, -36});
+      // The heart's shine, and the wounds where the blades go in.
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, -20, -6, 9, M_PI * 1.05, M_PI * 1.6);
+      set_rgb(cr, pal::white, 0.5);
+      cairo_set_line_width(cr, st.lw(2.2));
+      cairo_stroke(cr);
       break;
     }
     case 4: {  // A knight lies in effigy on his tomb, hands joined, three swords above and one along the stone.
-      arch(cr, st, 0, -72, -20, 20, hex(0xc4d6e6));
-      rod(cr, st, S, {-34, -10}, {-34, -82});
-      rod(cr, st, S, {0, -4}, {0, -76});
-      rod(cr, st, S, {34, -10}, {34, -82});
-      rounded_rect(cr, -58, 40, 116, 40, 2);
+      // The stained-glass window in the chapel wall.
+      arch(cr, st, 40, -80, -30, 14, hex(0xc4d6e6));
+      for (int i = 0; i < 4; ++i) {
+        const Rgb pane = i == 0 ? dye::red : i == 1 ? dye::blue : i == 2 ? dye::yellow : dye::green;
+        rounded_rect(cr, 28.0 + (i % 2) * 12, -64.0 + (i / 2) * 16, 12, 16, 0.5);
+        shape(cr, st, tone(st, pane, 0.8), 0.6);
+      }
+      // Three swords hung point down above him.
+      for (int i = 0; i < 3; ++i) rod(cr, st, S, {-40.0 + i * 20, -78}, {-40.0 + i * 20, -12});
+      // The tomb, and the knight laid on it full length, the head on the left.
+      rounded_rect(cr, -60, 42, 120, 40, 2);
       shape(cr, st, st.stone, 1.2);
-      Figure k = person({44, 30}, 100, 0, dye::grey);
+      for (int i = 0; i < 3; ++i) {
+        rounded_rect(cr, -52 + i * 36, 48, 32, 28, 2);
+        line(cr, st, 0.7);
+      }
+      Figure k = person({50, 34}, 100, 0, mix(st.stone, dye::grey, 0.5));
       k.angle = -M_PI / 2;
       k.wear = Wear::helmet;
-      k.hand_l = Pt{-6, 12};
-      k.hand_r = Pt{-6, 14};
-      figure(cr, st, k);
-      rod(cr, st, S, {-50, 62}, {50, 62});
+      const Body at = figure_points(k);
+      // The hands joined in prayer on the breast, the elbows folded to the waist.
+      k.hand_l = Pt{at.chest.x + 2, at.chest.y - 5};
+      k.hand_r = Pt{at.chest.x + 2, at.chest.y - 5};
+      k.elbow_l = Pt{at.chest.x + 22, at.chest.y - 7};
+      k.elbow_r = Pt{at.chest.x + 22, at.chest.y + 6};
+      const Body b = figure(cr, st, k);
+      cairo_new_sub_path(cr);
+      cairo_move_to(cr, b.hand_l.x - 3.2, b.hand_l.y + 3);
+      cairo_curve_to(cr, b.hand_l.x - 3.4, b.hand_l.y - 4, b.hand_l.x - 1, b.hand_l.y - 8, b.hand_l.x, b.hand_l.y - 10);
+      cairo_curve_to(cr, b.hand_l.x + 1, b.hand_l.y - 8, b.hand_l.x + 3.4, b.hand_l.y - 4, b.hand_l.x + 3.2, b.hand_l.y + 3);
+      cairo_close_path(cr);
+      shape(cr, st, mix(st.stone, pal::white, 0.3), 0.9);
+      cairo_move_to(cr, b.hand_l.x, b.hand_l.y - 9);
+      cairo_line_to(cr, b.hand_l.x, b.hand_l.y + 3);
+      line(cr, st, 0.5);
+      rod(cr, st, S, {-50, 64}, {50, 64});
       break;
     }
     case 5: {  // Under a torn, windy sky a smirking figure gathers up swords; two others walk off to the water.
