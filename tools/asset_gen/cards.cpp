@@ -393,6 +393,43 @@ void corner_index(cairo_t* cr, const Frame& f, Suit suit, int rank, const CardGl
   }
 }
 
+// The small card's one index, top left on a parchment tab: the rank (a digit, or
+// the court's crown, helm or cap) over the suit, large enough to tell a seven
+// from an eight in the browser without counting.
+void small_index(cairo_t* cr, const Frame& f, Suit suit, int rank, const CardGlyphs& glyphs, const Pen& pen) {
+  const double x = f.ix() + 1.2, y = f.iy() + 1.2;
+  const double w = 13, h = rank >= 2 ? 23 : 13;
+  rounded_rect(cr, x, y, w, h, 4);
+  set_rgb(cr, pal::parch_light, 0.93);
+  cairo_fill_preserve(cr);
+  set_rgb(cr, suit_color(suit), 0.9);
+  cairo_set_line_width(cr, 0.7);
+  cairo_stroke(cr);
+  const double cx = x + w / 2;
+  if (rank >= 2 && rank <= 10) {
+    const TextShape& t = glyphs.digits[static_cast<size_t>(rank)];
+    const double scale = 8.6 / std::max(1.0, t.height());
+    // Ten is two figures: narrowed to sit in the tab.
+    const double sx = std::min(1.0, 10.5 / std::max(1.0, t.width() * scale));
+    cairo_save(cr);
+    cairo_translate(cr, cx, y + 6.2);
+    cairo_scale(cr, sx, 1);
+    append_centered(cr, t, 0, 0, scale);
+    cairo_restore(cr);
+    set_rgb(cr, suit_color(suit));
+    cairo_fill(cr);
+  } else if (rank >= 11) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, y + 6.4);
+    draw_court_emblem(cr, rank, 10, pen);
+    cairo_restore(cr);
+  }
+  cairo_save(cr);
+  cairo_translate(cr, cx, rank >= 2 ? y + 16.6 : y + h / 2);
+  draw_suit_symbol(cr, suit, 8.5, Pen{1.0, false});
+  cairo_restore(cr);
+}
+
 void draw_minor(cairo_t* cr, const Frame& f, int key, const CardGlyphs& glyphs) {
   const Suit suit = static_cast<Suit>((key - 23) / 14);
   const int rank = (key - 23) % 14 + 1;
@@ -417,7 +454,10 @@ void draw_minor(cairo_t* cr, const Frame& f, int key, const CardGlyphs& glyphs) 
   }
   cairo_restore(cr);
   // Over the scene, so that a night sky reaching the corners leaves them legible.
-  if (!f.small) corner_index(cr, f, suit, rank, glyphs, pen);
+  if (f.small)
+    small_index(cr, f, suit, rank, glyphs, pen);
+  else
+    corner_index(cr, f, suit, rank, glyphs, pen);
 }
 
 }  // namespace

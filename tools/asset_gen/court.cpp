@@ -29,7 +29,11 @@ Body queen_or_king(cairo_t* cr, const Style& st, Suit suit, bool king, Pt hand_l
   f.pose = Pose::sit;
   f.gown = !king;
   f.long_hair = !king;
-  f.wear = Wear::crown;
+  // Told apart at a glance, even at the spreads' scale: the king's tall spiked
+  // crown and his beard, the queen's low coronet of pearls and her hair.
+  f.wear = king ? Wear::crown : Wear::coronet;
+  f.beard = king;
+  f.mood = Mood::calm;
   f.hand_l = hand_l;
   f.hand_r = hand_r;
   return figure(cr, st, f);
@@ -161,10 +165,30 @@ void pentacles_court(cairo_t* cr, const Style& st, int rank) {
 void swords_court(cairo_t* cr, const Style& st, int rank) {
   switch (rank) {
     case 11: {  // On the windswept hilltop the page holds the sword aloft; clouds race past.
-      sky_clouds(cr, st);
+      // The wind: clouds streaming, birds driven across the sky, a tree bent over.
+      for (int i = 0; i < 3; ++i) {
+        cloud(cr, st, {-40.0 + i * 36, -70.0 + (i % 2) * 14}, 34, 11, 0.9);
+        cairo_move_to(cr, -30.0 + i * 36, -60.0 + (i % 2) * 14);
+        cairo_line_to(cr, -8.0 + i * 36, -60.0 + (i % 2) * 14);
+      }
+      line(cr, st, 0.7);
+      for (Pt p : {Pt{-44, -40}, Pt{-30, -48}, Pt{-38, -28}}) bird(cr, st, p, 9, false, 1, dye::black);
+      cairo_save(cr);
+      cairo_translate(cr, 46, 56);
+      cairo_rotate(cr, 0.35);
+      tree(cr, st, 0, 0, 34, dye::green);
+      cairo_restore(cr);
       land(cr, st, 64, -8);
-      const Body b = page(cr, st, Suit::swords, {-22, 10}, {18, -48}, 1, Wear::bare);
-      symbol(cr, st, Suit::swords, {b.hand_r.x, b.hand_r.y - 26}, 70, 0.1);
+      Figure f = person({0, 74}, 122, 1, suit_color(Suit::swords));
+      f.pose = Pose::stride;
+      f.wear = Wear::cap;
+      f.cloak = true;
+      f.look = -1;
+      f.mood = Mood::alarm;
+      f.hand_l = Pt{-22, 6};
+      f.hand_r = Pt{18, -48};
+      const Body b = figure(cr, st, f);
+      sword_in_hand(cr, st, b.hand_r, {b.hand_r.x + 8, b.hand_r.y - 56}, b.fist);
       break;
     }
     case 12: {  // The knight charges at full gallop into the wind, sword raised, trees bending.
@@ -188,11 +212,11 @@ void swords_court(cairo_t* cr, const Style& st, int rank) {
       f.pose = Pose::sit;
       f.gown = true;
       f.long_hair = true;
-      f.wear = Wear::crown;
+      f.wear = Wear::coronet;
       f.hand_l = Pt{12, 0};
       f.hand_r = Pt{32, -26};
       const Body b = figure(cr, st, f);
-      symbol(cr, st, Suit::swords, {b.hand_l.x, b.hand_l.y - 24}, 74);
+      sword_in_hand(cr, st, b.hand_l, {b.hand_l.x, b.hand_l.y - 62}, b.fist);
       cloud(cr, st, {-30, 72}, 50, 20);
       cloud(cr, st, {30, 78}, 50, 20);
       butterfly(cr, st, {40, -40}, 4);
@@ -238,21 +262,35 @@ void cups_court(cairo_t* cr, const Style& st, int rank) {
     }
     case 13: {  // On her throne at the water's edge the queen gazes into her closed chalice.
       sea(cr, st, 56, -66, 66, 2);
-      const Body b = queen_or_king(cr, st, Suit::cups, false, {-8, 16}, {8, 16}, dye::grey);
-      symbol(cr, st, Suit::cups, {0, b.hand_l.y - 10}, 34);
+      // The chalice held low in both hands on her lap, so her face, bent to it, shows.
+      const Body b = queen_or_king(cr, st, Suit::cups, false, {-9, 36}, {9, 36}, dye::grey);
+      const Pt mouth = cup_in_hand(cr, st, {0, b.hand_l.y}, 30, b.fist);
       cairo_new_sub_path(cr);
-      cairo_arc(cr, 0, b.hand_l.y - 27, 10, M_PI, 2 * M_PI);
+      cairo_arc(cr, mouth.x, mouth.y + 1, 9, M_PI, 2 * M_PI);
       cairo_close_path(cr);
       shape(cr, st, hex(0xd9a83a), 0.9);
+      cairo_arc(cr, mouth.x, mouth.y - 10, 2.4, 0, 2 * M_PI);
+      shape(cr, st, hex(0xd9a83a), 0.8);
+      grip(cr, st, b.hand_l, M_PI / 2, b.fist);
       break;
     }
     default: {  // The king's throne floats on the rough sea; a ship and a leaping fish behind.
-      boat(cr, st, {-40, -18}, 26, true);
-      fish(cr, st, {44, -24}, 18, -0.8, hex(0x5d8fd6));
-      sea(cr, st, 58, -66, 66, 5);
-      const Body b = queen_or_king(cr, st, Suit::cups, true, {-24, 8}, {22, -6}, dye::grey);
-      symbol(cr, st, Suit::cups, {b.hand_r.x, b.hand_r.y - 14}, 30);
-      staff(cr, st, {b.hand_l.x, b.hand_l.y - 24}, {b.hand_l.x, b.hand_l.y + 12}, 2.4);
+      // The sea runs to a high horizon, so the ship sails on it and the fish
+      // leaps out of it rather than hanging in the air.
+      sea(cr, st, 4, -66, 66, 4, 92);
+      boat(cr, st, {-42, 6}, 26, true);
+      fish(cr, st, {46, -6}, 18, -0.9, hex(0x5d8fd6));
+      cairo_move_to(cr, 36, 6);
+      cairo_curve_to(cr, 38, 0, 42, 0, 44, 5);
+      cairo_move_to(cr, 48, 6);
+      cairo_curve_to(cr, 50, 1, 54, 1, 55, 6);
+      line(cr, st, 0.8);
+      rounded_rect(cr, -34, 70, 68, 12, 4);
+      shape(cr, st, st.stone, 1.1);
+      const Body b = queen_or_king(cr, st, Suit::cups, true, {-24, 8}, {22, -2}, dye::grey);
+      cup_in_hand(cr, st, b.hand_r, 28, b.fist);
+      staff(cr, st, {b.hand_l.x, b.hand_l.y - 26}, {b.hand_l.x, b.hand_l.y + 14}, 2.4);
+      grip(cr, st, b.hand_l, 0, b.fist);
       break;
     }
   }
