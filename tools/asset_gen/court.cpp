@@ -271,7 +271,6 @@ void cups_court(cairo_t* cr, const Style& st, int rank) {
       shape(cr, st, hex(0xd9a83a), 0.9);
       cairo_arc(cr, mouth.x, mouth.y - 10, 2.4, 0, 2 * M_PI);
       shape(cr, st, hex(0xd9a83a), 0.8);
-      grip(cr, st, b.hand_l, M_PI / 2, b.fist);
       break;
     }
     default: {  // The king's throne floats on the rough sea; a ship and a leaping fish behind.

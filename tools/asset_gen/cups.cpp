@@ -19,16 +19,21 @@ void cups_scene(cairo_t* cr, const Style& st, int rank) {
     case 1: {  // From a cloud a hand offers the overflowing chalice; five streams into the lily pond; the dove.
       pool(cr, st, {0, 72}, 56, 16);
       for (int i = 0; i < 3; ++i) flower(cr, st, {-34.0 + i * 30, 72.0 + (i % 2) * 4}, 4, dye::white);
+      const Pt h = hand_from_cloud(cr, st, {-44, 30}, 1, {0, 22});
+      // The cup stands in the hand, the fingers round its stem; its five streams
+      // brim over the lip and fall to the pond.
+      const Pt mouth = cup_in_hand(cr, st, h, 54, 1.35);
+      const double rim = 54 * 0.31;
       for (int i = 0; i < 5; ++i) {
-        cairo_move_to(cr, -14 + i * 7, -8);
-        cairo_curve_to(cr, -20 + i * 10, 20, -30 + i * 15, 40, -34 + i * 17, 66);
+        const double t = (i - 2) / 2.0;
+        const Pt a{mouth.x + t * rim, mouth.y + std::fabs(t) * 2};
+        cairo_move_to(cr, a.x, a.y);
+        cairo_curve_to(cr, a.x + t * 18, a.y - 4, a.x + t * 26, a.y + 30, -36 + i * 18, 66);
       }
       set_rgb(cr, hex(0x6f9fc4));
       cairo_set_line_width(cr, st.lw(1.8));
       cairo_stroke(cr);
-      const Pt h = hand_from_cloud(cr, st, {-44, 20}, 1, {-4, 6});
-      cup(cr, st, {h.x + 4, h.y - 18}, 54);
-      bird(cr, st, {2, -70}, 26, false, 1, dye::white);
+      bird(cr, st, {2, -72}, 26, false, 1, dye::white);
       cairo_arc(cr, 2, -60, 3.4, 0, 2 * M_PI);
       shape(cr, st, dye::white, 0.8);
       break;
@@ -88,8 +93,8 @@ void cups_scene(cairo_t* cr, const Style& st, int rank) {
       cup(cr, st, {4, 72}, 22);
       cup(cr, st, {24, 78}, 22);
       cup(cr, st, {44, 72}, 22);
-      const Pt h = hand_from_cloud(cr, st, {38, -36}, -1, {22, -18});
-      cup(cr, st, {h.x, h.y - 12}, 24);
+      const Pt h = hand_from_cloud(cr, st, {38, -36}, -1, {20, -16});
+      cup_in_hand(cr, st, h, 24, 0.8);
       break;
     }
     case 5: {  // A cloaked figure bows over three spilt cups, two still standing; a bridge across the river to a house.

@@ -789,8 +789,10 @@ void crowd(cairo_t* cr, const Style& st, double x0, double x1, double y, double 
 
 Pt hand_from_cloud(cairo_t* cr, const Style& st, Pt c, int side, Pt hand) {
   const Pt wrist{c.x + side * 6, c.y + 2};
+  // The sleeve and the heel of the hand; the fingers are closed over whatever
+  // the scene puts in it (grip, cup_in_hand, coin_in_hand).
   tube(cr, st, {wrist, lerp(wrist, hand, 0.55), hand}, 10, pal::white, 1.1);
-  cairo_arc(cr, hand.x, hand.y, 7, 0, 2 * M_PI);
+  ellipse(cr, hand, 6, 5.5);
   shape(cr, st, st.skin, 1.1);
   cloud(cr, st, c, 34, 18);
   return hand;
@@ -820,7 +822,7 @@ Pt cup_in_hand(cairo_t* cr, const Style& st, Pt hand, double h, double fist, dou
   // round it just under the knop.
   const Pt c = add(hand, rot({0, -h * 0.24}, angle));
   symbol(cr, st, Suit::cups, c, h, angle);
-  grip(cr, st, hand, angle + M_PI / 2, fist);
+  grip(cr, st, hand, angle, fist);
   return add(c, rot({0, -h * 0.46}, angle));
 }
 

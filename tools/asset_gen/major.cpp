@@ -230,9 +230,15 @@ void hierophant(cairo_t* cr, const Style& st) {
   pillar(cr, st, 46, -56, 50, 12, dye::grey);
   throne(cr, st, {0, 12}, 100, dye::grey, 0.9);
   Figure f = enthroned({0, 12}, 100, dye::red, Wear::mitre);
+  f.mood = Mood::calm;
   f.hand_r = Pt{20, -34};
   f.hand_l = Pt{-22, -6};
   const Body b = figure(cr, st, f);
+  // Two fingers raised in blessing.
+  for (int i = 0; i < 2; ++i) {
+    rounded_rect(cr, b.hand_r.x - 2.6 + i * 2.8, b.hand_r.y - 9, 2.6, 8, 1.3);
+    shape(cr, st, st.skin, 0.7);
+  }
   staff(cr, st, {b.hand_l.x, b.hand_l.y - 50}, {b.hand_l.x, b.hand_l.y + 36}, 2.4);
   for (int i = 0; i < 3; ++i) {
     const double y = b.hand_l.y - 46 + i * 7, w = 5 + i * 2.5;
@@ -240,22 +246,36 @@ void hierophant(cairo_t* cr, const Style& st) {
     cairo_line_to(cr, b.hand_l.x + w, y);
   }
   line(cr, st, 2.6);
+  grip(cr, st, b.hand_l, 0, 0.8);
+  // The dais at his feet, and on it the two keys laid crossed, gold and silver,
+  // each with its ring, shaft and bit.
+  rounded_rect(cr, -34, 48, 68, 10, 2);
+  shape(cr, st, mix(st.stone, dye::red, 0.35), 1.1);
   for (int s = -1; s <= 1; s += 2) {
     cairo_save(cr);
-    cairo_translate(cr, 0, 52);
-    cairo_rotate(cr, s * 0.6);
-    cairo_arc(cr, 0, -12, 3.5, 0, 2 * M_PI);
-    shape(cr, st, s < 0 ? pal::gold : pal::silver, 0.8);
-    rounded_rect(cr, -1.2, -9, 2.4, 20, 1);
-    shape(cr, st, s < 0 ? pal::gold : pal::silver, 0.6);
+    cairo_translate(cr, 0, 46);
+    cairo_rotate(cr, s * 1.05);
+    const Rgb metal = s < 0 ? pal::gold : pal::silver;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, -12, 4.2, 0, 2 * M_PI);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, 0, -12, 1.8, 2 * M_PI, 0);
+    shape(cr, st, metal, 0.8);
+    rounded_rect(cr, -1.3, -8, 2.6, 20, 1);
+    shape(cr, st, metal, 0.7);
+    rounded_rect(cr, 1, 6, 4, 5, 0.6);
+    shape(cr, st, metal, 0.7);
     cairo_restore(cr);
   }
+  // The two monks kneel on either side, turned to him, their shaven crowns bowed.
   for (int s = -1; s <= 1; s += 2) {
-    Figure m = person({s * 36.0, 82}, 60, -s, s < 0 ? dye::red : dye::white);
+    Figure m = person({s * 38.0, 84}, 62, -s, s < 0 ? dye::red : dye::white);
     m.pose = Pose::kneel;
     m.gown = true;
-    m.hand_l = Pt{s * 26.0, 50};
-    m.hand_r = Pt{s * 24.0, 52};
+    m.lean = 0.2;
+    m.mood = Mood::calm;
+    m.hand_l = Pt{s * 27.0, 54};
+    m.hand_r = Pt{s * 26.0, 56};
     figure(cr, st, m);
   }
 }
@@ -564,7 +584,7 @@ void temperance(cairo_t* cr, const Style& st) {
   const Pt high_c{b.hand_l.x + std::sin(tilt) * 6, b.hand_l.y - std::cos(tilt) * 6};
   symbol(cr, st, Suit::cups, high_c, 24, tilt);
   const Pt lip{high_c.x + std::sin(tilt) * 12 + std::cos(tilt) * 6, high_c.y - std::cos(tilt) * 12 + std::sin(tilt) * 6};
-  grip(cr, st, b.hand_l, tilt + M_PI / 2, b.fist);
+  grip(cr, st, b.hand_l, tilt, b.fist);
   cairo_move_to(cr, lip.x, lip.y);
   cairo_curve_to(cr, lip.x + 12, lip.y - 2, low.x - 4, low.y - 18, low.x, low.y);
   set_rgb(cr, hex(0x9fd0f5));

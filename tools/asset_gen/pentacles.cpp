@@ -28,8 +28,9 @@ void pentacles_scene(cairo_t* cr, const Style& st, int rank) {
         const double a = M_PI * (1.1 + 0.2 * i);
         flower(cr, st, {std::cos(a) * 22, 56 + std::sin(a) * 22}, 3.4, dye::red);
       }
-      const Pt h = hand_from_cloud(cr, st, {-42, -50}, 1, {-8, -24});
-      coin(cr, st, {h.x + 8, h.y + 4}, 52);
+      // The coin lies on the open hand, the thumb over its rim.
+      const Pt h = hand_from_cloud(cr, st, {-42, -22}, 1, {0, 2});
+      coin_in_hand(cr, st, h, 52, 1.3);
       break;
     }
     case 2: {  // On the shore a young man dances, two coins aloft on a looped ribbon; ships on high waves.
@@ -41,19 +42,22 @@ void pentacles_scene(cairo_t* cr, const Style& st, int rank) {
       f.pose = Pose::walk;
       f.facing = 1;
       f.wear = Wear::cap;
-      f.hand_l = Pt{-24, 2};
-      f.hand_r = Pt{24, 18};
+      f.mood = Mood::joy;
+      f.hand_l = Pt{-24, 6};
+      f.hand_r = Pt{24, 22};
       const Body b = figure(cr, st, f);
+      // The ribbon loops round both coins, each coin held up on its hand.
+      const Pt cl{b.hand_l.x, b.hand_l.y - 10}, cr_{b.hand_r.x, b.hand_r.y - 10};
       cairo_save(cr);
-      cairo_translate(cr, (b.hand_l.x + b.hand_r.x) / 2, (b.hand_l.y + b.hand_r.y) / 2);
-      cairo_rotate(cr, std::atan2(b.hand_r.y - b.hand_l.y, b.hand_r.x - b.hand_l.x));
-      lemniscate_path(cr, 0, 0, 30, 14);
+      cairo_translate(cr, (cl.x + cr_.x) / 2, (cl.y + cr_.y) / 2);
+      cairo_rotate(cr, std::atan2(cr_.y - cl.y, cr_.x - cl.x));
+      lemniscate_path(cr, 0, 0, std::hypot(cr_.x - cl.x, cr_.y - cl.y) * 0.62, 14);
       cairo_restore(cr);
       set_rgb(cr, tone(st, dye::green, 0.95));
       cairo_set_line_width(cr, st.lw(2.2));
       cairo_stroke(cr);
-      coin(cr, st, {b.hand_l.x - 2, b.hand_l.y - 2}, 24);
-      coin(cr, st, {b.hand_r.x + 2, b.hand_r.y - 2}, 24);
+      coin_in_hand(cr, st, b.hand_l, 24, b.fist, 1);
+      coin_in_hand(cr, st, b.hand_r, 24, b.fist, -1);
       break;
     }
     case 3: {  // In the half-built cathedral a mason on his bench talks with a monk and a noble with the plans.
@@ -143,19 +147,26 @@ void pentacles_scene(cairo_t* cr, const Style& st, int rank) {
       Figure m = person({4, 80}, 118, 0, dye::red);
       m.gown = true;
       m.wear = Wear::cap;
-      m.hand_l = Pt{-24, -10};
+      m.mood = Mood::calm;
+      m.hand_l = Pt{-24, 4};
       m.hand_r = Pt{28, -22};
       const Body b = figure(cr, st, m);
-      scales(cr, st, {b.hand_r.x, b.hand_r.y + 4}, 22);
-      coin(cr, st, {b.hand_l.x - 4, b.hand_l.y + 14}, 12);
-      coin(cr, st, {-46, 38}, 12);
+      // The scales hang from the fist that holds them up.
+      scales(cr, st, {b.hand_r.x, b.hand_r.y + 6}, 22);
+      grip(cr, st, b.hand_r, 0, b.fist);
+      // A coin held out on his fingers over the beggar who has just caught one
+      // in cupped hands; the other reaches up, still waiting.
       for (int s = -1; s <= 1; s += 2) {
-        Figure k = person({s * 44.0, 86}, 64, -s, dye::grey);
+        Figure k = person({s * 44.0, 86}, 66, -s, dye::grey);
         k.pose = Pose::kneel;
-        k.hand_l = Pt{s * 30.0, 44};
-        k.hand_r = Pt{s * 30.0, 46};
+        k.cloak = true;
+        k.mood = s < 0 ? Mood::joy : Mood::grief;
+        k.hand_l = Pt{s < 0 ? -27.0 : 32.0, s < 0 ? 42.0 : 34.0};
+        k.hand_r = Pt{s < 0 ? -25.0 : 34.0, s < 0 ? 44.0 : 36.0};
         figure(cr, st, k);
       }
+      coin_in_hand(cr, st, b.hand_l, 12, b.fist, 1);
+      coin(cr, st, {-26, 37}, 12);
       break;
     }
     case 7: {  // Leaning on his hoe, the farmer looks at the coins ripening on a green bush.
