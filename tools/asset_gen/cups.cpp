@@ -105,11 +105,14 @@ void cups_scene(cairo_t* cr, const Style& st, int rank) {
       cairo_arc(cr, 30, 40, 20, M_PI, 2 * M_PI);
       line(cr, st, 4);
       land(cr, st, 48, 0);
-      Figure f = person({-6, 84}, 118, -1, hex(0x2a2420));
+      // Seen from behind in his black cloak, head bowed over the spilt cups.
+      Figure f = person({-6, 84}, 118, 0, hex(0x2a2420));
       f.gown = true;
       f.cloak = true;
+      f.from_behind = true;
       f.wear = Wear::hood;
-      f.lean = 0.28;
+      f.lean = 0.12;
+      f.angle = -0.1;
       figure(cr, st, f);
       cup(cr, st, {-46, 80}, 20, -1.6);
       cup(cr, st, {-30, 84}, 20, 1.7);
@@ -157,8 +160,10 @@ void cups_scene(cairo_t* cr, const Style& st, int rank) {
       shape(cr, st, dye::white, 0.8);
       cairo_arc(cr, 27, -28, 3.5, 0, 2 * M_PI);
       shape(cr, st, st.skin, 0.8);
-      Figure f = person({-4, 88}, 84, 0, hex(0x2a2420));
-      f.hand_r = Pt{12, 20};
+      // The dreamer stands in shadow with his back to us, a hand raised to the visions.
+      Figure f = person({-4, 90}, 88, 0, hex(0x2a2420));
+      f.from_behind = true;
+      f.hand_r = Pt{18, 2};
       figure(cr, st, f);
       break;
     }

@@ -274,19 +274,23 @@ void swords_scene(cairo_t* cr, const Style& st, int rank) {
       break;
     }
     default: {  // A man lies face down, ten swords in his back, under a black sky; a golden dawn on still water.
-      rounded_rect(cr, -66, -90, 132, 110, 0);
+      rounded_rect(cr, -90, -140, 180, 156, 0);
       set_rgb(cr, hex(0x2a2420), 0.85);
       cairo_fill(cr);
-      sun(cr, st, {30, 24}, 12);
-      sea(cr, st, 24, -66, 66, 0.5, 44);
-      land(cr, st, 50, 0);
-      Figure f = person({48, 62}, 100, 0, dye::red);
+      sun(cr, st, {30, 16}, 12);
+      sea(cr, st, 16, -66, 66, 0.5, 36);
+      land(cr, st, 38, 0);
+      // He lies full length across the near ground, face down, the red cloak over
+      // his legs; the swords stand in a row along his back, their hilts stepped
+      // high and low so the body shows beneath them.
+      Figure f = person({52, 64}, 100, 0, dye::red);
       f.angle = -M_PI / 2;
+      f.from_behind = true;
       f.cloak = true;
       figure(cr, st, f);
       for (int i = 0; i < 10; ++i) {
-        const double x = -28.0 + i * 7.6;
-        rod(cr, st, S, {x + 2, 24 - (i % 2) * 10.0}, {x, 70});
+        const double x = -30.0 + i * 8.2;
+        rod(cr, st, S, {x + (i % 2 ? 1.5 : -1.5), i % 2 ? 6.0 : 18.0}, {x, 60});
       }
       break;
     }

@@ -38,14 +38,24 @@ void wands_scene(cairo_t* cr, const Style& st, int rank) {
       sea(cr, st, 36, -66, 66, 2, 60);
       land(cr, st, 52, 4, tone(st, dye::green, 0.5));
       rod(cr, st, W, {-40, 78}, {-40, -50});
-      Figure f = person({8, 62}, 110, -1, dye::red);
-      f.hand_l = Pt{-12, 8};
-      f.hand_r = Pt{34, -10};
+      // His back to us, he looks out over land and sea from the battlements,
+      // the globe on one hand and a staff gripped in the other.
+      Figure f = person({8, 62}, 110, 0, dye::red);
+      f.from_behind = true;
+      f.cloak = true;
+      f.hand_l = Pt{-16, 8};
+      f.hand_r = Pt{30, -6};
       f.wear = Wear::cap;
       const Body b = figure(cr, st, f);
-      rod(cr, st, W, {b.hand_r.x, 76}, {b.hand_r.x + 2, -56});
-      cairo_arc(cr, b.hand_l.x - 4, b.hand_l.y - 6, 7, 0, 2 * M_PI);
+      rod_in_hand(cr, st, W, b.hand_r, {b.hand_r.x, 76}, {b.hand_r.x + 2, -56}, b.fist);
+      cairo_arc(cr, b.hand_l.x, b.hand_l.y - 8, 7, 0, 2 * M_PI);
       shape(cr, st, tone(st, dye::blue, 0.8), 1.0);
+      cairo_move_to(cr, b.hand_l.x - 6, b.hand_l.y - 8);
+      cairo_curve_to(cr, b.hand_l.x - 2, b.hand_l.y - 11, b.hand_l.x + 2, b.hand_l.y - 5, b.hand_l.x + 6, b.hand_l.y - 8);
+      set_rgb(cr, tone(st, dye::green, 0.9));
+      cairo_set_line_width(cr, st.lw(1.4));
+      cairo_stroke(cr);
+      grip(cr, st, {b.hand_l.x, b.hand_l.y - 1}, M_PI / 2, b.fist * 0.9);
       rounded_rect(cr, -66, 54, 132, 40, 1);
       shape(cr, st, st.stone, 1.2);
       for (int i = 0; i < 6; ++i) {
@@ -64,11 +74,13 @@ void wands_scene(cairo_t* cr, const Style& st, int rank) {
       shape(cr, st, st.land, 1.2);
       rod(cr, st, W, {-44, 70}, {-44, -40});
       rod(cr, st, W, {40, 74}, {40, -36});
+      // His back to us, looking out to sea, a hand on the third staff.
       Figure f = person({0, 72}, 110, 0, dye::red);
       f.cloak = true;
-      f.hand_r = Pt{14, 0};
+      f.from_behind = true;
+      f.hand_r = Pt{16, 2};
       const Body b = figure(cr, st, f);
-      rod(cr, st, W, {b.hand_r.x + 2, 74}, {b.hand_r.x, -50});
+      rod_in_hand(cr, st, W, b.hand_r, {b.hand_r.x + 2, 74}, {b.hand_r.x, -50}, b.fist);
       break;
     }
     case 4: {  // Garlands between four staffs; people dance with bouquets beyond; a castle behind.
