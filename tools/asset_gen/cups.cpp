@@ -71,10 +71,18 @@ void cups_scene(cairo_t* cr, const Style& st, int rank) {
         f.gown = true;
         f.long_hair = true;
         f.wear = Wear::wreath;
-        f.hand_r = Pt{x + (i == 2 ? -6 : 10), -48};
-        f.hand_l = Pt{x - 10, 10};
+        f.mood = Mood::joy;
+        // Each raises her own cup in her own fist, the three held apart.
+        const double up_x = i == 0 ? x + 2 : i == 1 ? x + 4 : x - 2;
+        if (i == 2) {
+          f.hand_l = Pt{up_x, -44};
+          f.hand_r = Pt{x + 12, 10};
+        } else {
+          f.hand_r = Pt{up_x, i == 1 ? -52.0 : -44.0};
+          f.hand_l = Pt{x - 12, 10};
+        }
         const Body b = figure(cr, st, f);
-        cup(cr, st, {b.hand_r.x, b.hand_r.y - 10}, 22);
+        cup_in_hand(cr, st, i == 2 ? b.hand_l : b.hand_r, 22, b.fist);
       }
       for (int i = 0; i < 5; ++i) {
         cairo_arc(cr, -40 + i * 20, 84, 5, 0, 2 * M_PI);

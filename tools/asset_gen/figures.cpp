@@ -1512,11 +1512,12 @@ thread_local int symbol_tally = 0;
 int symbols_drawn() { return symbol_tally; }
 void reset_symbols_drawn() { symbol_tally = 0; }
 
-void symbol(cairo_t* cr, const Style& st, Suit suit, Pt at, double h, double angle) {
+void symbol(cairo_t* cr, const Style& st, Suit suit, Pt at, double h, double angle, double girth) {
   ++symbol_tally;
   cairo_save(cr);
   cairo_translate(cr, at.x, at.y);
   cairo_rotate(cr, angle);
+  if (girth != 1) cairo_scale(cr, girth, 1);
   // A long staff keeps the girth of a hand-held one.
   if (suit == Suit::wands && h > 56) cairo_scale(cr, 56 / h, 1);
   // So does a long sword: its guard no wider than a hand-held blade's.
@@ -1525,9 +1526,9 @@ void symbol(cairo_t* cr, const Style& st, Suit suit, Pt at, double h, double ang
   cairo_restore(cr);
 }
 
-void rod(cairo_t* cr, const Style& st, Suit suit, Pt foot, Pt tip) {
+void rod(cairo_t* cr, const Style& st, Suit suit, Pt foot, Pt tip, double girth) {
   const double len = std::hypot(tip.x - foot.x, tip.y - foot.y);
-  symbol(cr, st, suit, lerp(foot, tip, 0.5), len, std::atan2(tip.x - foot.x, foot.y - tip.y));
+  symbol(cr, st, suit, lerp(foot, tip, 0.5), len, std::atan2(tip.x - foot.x, foot.y - tip.y), girth);
 }
 
 }  // namespace art

@@ -199,9 +199,11 @@ void flame(cairo_t* cr, const Style& st, Pt base, double h);
 // The four living creatures of the corners: 0 angel, 1 eagle, 2 lion, 3 bull.
 void creature(cairo_t* cr, const Style& st, int which, Pt at, double r);
 // A suit symbol of height h at (x, y), turned by `angle`.
-void symbol(cairo_t* cr, const Style& st, Suit suit, Pt at, double h, double angle = 0);
+// `girth` thins (below 1) a wand or sword across its length, for the staffs of
+// small figures.
+void symbol(cairo_t* cr, const Style& st, Suit suit, Pt at, double h, double angle = 0, double girth = 1);
 // A wand or a sword laid from its foot (the hilt) to its tip.
-void rod(cairo_t* cr, const Style& st, Suit suit, Pt foot, Pt tip);
+void rod(cairo_t* cr, const Style& st, Suit suit, Pt foot, Pt tip, double girth = 1);
 // How many suit symbols this thread has drawn through symbol() and rod() since
 // the last reset: lets a test check that a scene shows its card's number.
 int symbols_drawn();

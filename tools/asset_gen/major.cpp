@@ -294,21 +294,24 @@ void lovers(cairo_t* cr, const Style& st) {
   a.wings = true;
   a.wing_color = dye::red;
   a.gown = true;
+  a.mood = Mood::calm;
   a.hand_l = Pt{-16, -40};
   a.hand_r = Pt{16, -40};
   figure(cr, st, a);
   cloud(cr, st, {0, -14}, 70, 22);
-  Figure w = person({22, 76}, 84, -1, {0.5, 0.5, 0.5});
+  // The two stand apart, each with the near hand opened to the other: he turned
+  // to her, she looking up to the angel.
+  Figure w = person({26, 76}, 84, -1, {0.5, 0.5, 0.5});
   w.bare_skin = true;
   w.long_hair = true;
-  w.hand_l = Pt{4, -6};
+  w.look = 0;
+  w.mood = Mood::calm;
+  w.hand_l = Pt{8, 20};
   figure(cr, st, w);
-  Figure m = w;
-  m.at = {-22, 76};
-  m.facing = 1;
-  m.hand_l.reset();
-  m.long_hair = false;
-  m.hand_r = Pt{-6, -10};
+  Figure m = person({-26, 76}, 88, 1, {0.5, 0.5, 0.5});
+  m.bare_skin = true;
+  m.mood = Mood::joy;
+  m.hand_r = Pt{-8, 18};
   figure(cr, st, m);
 }
 
@@ -499,37 +502,49 @@ void death(cairo_t* cr, const Style& st) {
   cairo_set_line_width(cr, st.lw(4));
   cairo_stroke(cr);
   land(cr, st, 56, -2);
-  const Pt seat = beast(cr, st, {Kind::horse, {16, 74}, 64, -1, Gait::walk, dye::white});
-  Figure r = person(seat, 70, -1, dye::black);
+  // A smaller horse on the right, so the people before it have the card's left
+  // half: the fallen king full length in front, the bishop kneeling, the maiden
+  // turned away, the child looking up.
+  const Pt seat = beast(cr, st, {Kind::horse, {30, 74}, 52, -1, Gait::walk, dye::white});
+  Figure r = person(seat, 58, -1, dye::black);
   r.pose = Pose::ride;
   r.wear = Wear::helmet;
-  r.hand_r = Pt{seat.x + 18, seat.y - 34};
-  r.hand_l = Pt{seat.x - 16, seat.y - 2};
+  r.hand_r = Pt{seat.x + 16, seat.y - 28};
+  r.hand_l = Pt{seat.x - 14, seat.y - 2};
   const Body b = figure(cr, st, r);
   for (int s = -1; s <= 1; s += 2) {
-    cairo_arc(cr, b.head.x + s * 1.8, b.head.y + 0.5, 1.4, 0, 2 * M_PI);
+    cairo_arc(cr, b.head.x + s * 1.6, b.head.y + 0.5, 1.2, 0, 2 * M_PI);
     set_rgb(cr, dye::black);
     cairo_fill(cr);
   }
-  banner(cr, st, {b.hand_r.x, b.hand_r.y - 30}, 70, 26, dye::black, 1);
-  flower(cr, st, {b.hand_r.x + 12, b.hand_r.y - 20}, 5, dye::white);
-  Figure k = person({-44, 84}, 60, 0, hex(0xc9a24a));
-  k.angle = -M_PI / 2;
-  k.wear = Wear::crown;
-  figure(cr, st, k);
-  Figure bishop = person({-22, 80}, 56, 1, dye::white);
+  banner(cr, st, {b.hand_r.x, b.hand_r.y - 26}, 60, 24, dye::black, 1);
+  flower(cr, st, {b.hand_r.x + 11, b.hand_r.y - 17}, 4.5, dye::white);
+  grip(cr, st, b.hand_r, 0, b.fist);
+  Figure bishop = person({-6, 74}, 48, 1, dye::white);
   bishop.pose = Pose::kneel;
   bishop.wear = Wear::mitre;
   bishop.gown = true;
+  bishop.mood = Mood::calm;
+  bishop.hand_l = Pt{2, 50};
+  bishop.hand_r = Pt{2, 50};
   figure(cr, st, bishop);
-  Figure m = person({-50, 78}, 48, 1, hex(0xe8b0c0));
+  Figure m = person({-32, 72}, 44, -1, hex(0xe8b0c0));
   m.pose = Pose::kneel;
   m.gown = true;
   m.wear = Wear::wreath;
+  m.mood = Mood::grief;
   figure(cr, st, m);
-  Figure child = person({-6, 84}, 34, 1, dye::yellow);
-  child.hand_r = Pt{2, 64};
+  Figure child = person({-52, 74}, 30, 1, dye::yellow);
+  child.hand_r = Pt{-44, 56};
   figure(cr, st, child);
+  Figure k = person({-2, 86}, 50, 0, hex(0xc9a24a));
+  k.angle = -M_PI / 2;
+  figure(cr, st, k);
+  cairo_save(cr);
+  cairo_translate(cr, -56, 86);
+  cairo_rotate(cr, -0.5);
+  crown(cr, st, {0, 0}, 9);
+  cairo_restore(cr);
 }
 
 // 15 Temperance: the winged angel in white, the triangle in the square on the

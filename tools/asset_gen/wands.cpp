@@ -111,14 +111,20 @@ void wands_scene(cairo_t* cr, const Style& st, int rank) {
       const double ys[5] = {62, 58, 58, 62, 82};
       for (int i = 0; i < 5; ++i) {
         const int face = i % 2 ? -1 : 1;
-        Figure f = person({xs[i], ys[i]}, i == 4 ? 70 : 62, face, robes[i]);
+        const double h = i == 4 ? 70 : 62;
+        Figure f = person({xs[i], ys[i]}, h, face, robes[i]);
         f.pose = Pose::stride;
-        f.hand_l = Pt{xs[i] + face * 8, ys[i] - 46};
-        f.hand_r = Pt{xs[i] + face * 14, ys[i] - 40};
+        f.mood = i % 2 ? Mood::alarm : Mood::joy;
+        // Both fists on his own staff, swung up over his head at a slant.
+        const double a = face * (0.55 + 0.12 * (i % 3));
+        const Pt dir{std::sin(a), -std::cos(a)};
+        const Pt c{xs[i] + face * h * 0.2, ys[i] - h * 0.78};
+        f.hand_l = Pt{c.x - dir.x * h * 0.09, c.y - dir.y * h * 0.09};
+        f.hand_r = Pt{c.x + dir.x * h * 0.09, c.y + dir.y * h * 0.09};
         const Body b = figure(cr, st, f);
-        const double a = (i - 2) * 0.45 + face * 0.3;
-        rod(cr, st, W, {b.hand_r.x - std::sin(a) * 20, b.hand_r.y + std::cos(a) * 20},
-            {b.hand_r.x + std::sin(a) * 52, b.hand_r.y - std::cos(a) * 52});
+        rod(cr, st, W, {c.x - dir.x * 22, c.y - dir.y * 22}, {c.x + dir.x * 38, c.y + dir.y * 38}, 0.55);
+        grip(cr, st, b.hand_l, a, b.fist);
+        grip(cr, st, b.hand_r, a, b.fist);
       }
       break;
     }
