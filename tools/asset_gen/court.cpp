@@ -147,16 +147,16 @@ void pentacles_court(cairo_t* cr, const Style& st, int rank) {
       for (int i = 0; i < 5; ++i) flower(cr, st, {-54.0 + i * 27, -64.0 + (i % 2) * 8}, 6, hex(0xd9677a));
       const Body b = queen_or_king(cr, st, Suit::pentacles, false, {-12, 24}, {12, 24}, hex(0xb9ab96));
       symbol(cr, st, Suit::pentacles, {b.lap.x, b.lap.y + 2}, 32);
-      beast(cr, st, {Kind::rabbit, {34, 84}, 20, -1, Gait::stand, hex(0xd8c2a0)});
+      beast(cr, st, {Kind::rabbit, {36, 84}, 24, -1, Gait::stand, hex(0xd8c2a0)});
       break;
     }
     default: {  // The king in his robe of vines, bulls on the armrests, the castle behind.
       castle(cr, st, 40, -30, 0.9);
-      const Body b = queen_or_king(cr, st, Suit::pentacles, true, {-22, 10}, {22, 0}, hex(0xb9ab96));
-      symbol(cr, st, Suit::pentacles, {b.hand_r.x + 2, b.hand_r.y - 4}, 32);
+      const Body b = queen_or_king(cr, st, Suit::pentacles, true, {-22, 10}, {24, 16}, hex(0xb9ab96));
+      coin_in_hand(cr, st, b.hand_r, 30, b.fist, -1);
       grapes(cr, st, {-8, 30}, 2.8);
       grapes(cr, st, {10, 38}, 2.8);
-      beast(cr, st, {Kind::bull, {-38, 86}, 30, 1, Gait::lie, hex(0xb07a4a)});
+      beast(cr, st, {Kind::bull, {-26, 88}, 32, 1, Gait::lie, hex(0xb07a4a)});
       break;
     }
   }

@@ -869,12 +869,12 @@ struct Build {
 Build build_of(Kind k) {
   switch (k) {
     case Kind::horse: return {0.36, 0.6, 0.42, 0.34, 0.15, 1.0};
-    case Kind::dog: return {0.34, 0.4, 0.18, 0.3, 0.2, 0.9};
-    case Kind::wolf: return {0.34, 0.44, 0.2, 0.36, 0.2, 0.6};
+    case Kind::dog: return {0.36, 0.32, 0.2, 0.3, 0.2, 0.9};
+    case Kind::wolf: return {0.36, 0.34, 0.22, 0.36, 0.2, 0.6};
     case Kind::lion: return {0.44, 0.36, 0.16, 0.32, 0.28, 0.5};
     case Kind::cat: return {0.3, 0.4, 0.12, 0.28, 0.26, 1.0};
     case Kind::rabbit: return {0.5, 0.2, 0.06, 0.3, 0.26, 0.9};
-    case Kind::bull: return {0.5, 0.38, 0.14, 0.32, 0.24, 0.1};
+    case Kind::bull: return {0.5, 0.38, 0.16, 0.34, 0.3, 0.25};
     case Kind::sphinx: return {0.4, 0.1, 0.2, 0.36, 0.3, 1.4};
   }
   return {0.35, 0.5, 0.3, 0.3, 0.2, 0.8};
@@ -882,15 +882,61 @@ Build build_of(Kind k) {
 
 }  // namespace
 
+namespace {
+
+// A rabbit crouched on the ground: the round haunch, the small head with its
+// two long ears laid back, the puff of a tail. Drawn apart from the other
+// beasts, whose long bodies on legs would make it a pig.
+void rabbit(cairo_t* cr, const Style& st, const Beast& b) {
+  const double L = b.size;
+  const Rgb coat = tone(st, b.coat, 0.85);
+  cairo_save(cr);
+  cairo_translate(cr, b.at.x, b.at.y);
+  cairo_scale(cr, b.facing, 1);
+  Silhouette s(cr, st);
+  ellipse(cr, {-0.08 * L, -0.26 * L}, 0.36 * L, 0.25 * L, -0.15);
+  s.region(coat);
+  ellipse(cr, {-0.22 * L, -0.22 * L}, 0.24 * L, 0.22 * L);
+  s.region(coat);
+  ellipse(cr, {0.3 * L, -0.46 * L}, 0.17 * L, 0.14 * L, 0.2);
+  s.region(coat);
+  ellipse(cr, {0.16 * L, -0.74 * L}, 0.055 * L, 0.24 * L, -0.5);
+  s.region(coat);
+  ellipse(cr, {0.24 * L, -0.76 * L}, 0.055 * L, 0.24 * L, -0.3);
+  s.region(coat);
+  ellipse(cr, {0.26 * L, -0.05 * L}, 0.12 * L, 0.05 * L);
+  s.region(coat);
+  s.draw();
+  ellipse(cr, {-0.46 * L, -0.3 * L}, 0.09 * L, 0.09 * L);
+  shape(cr, st, pal::white, 0.8);
+  cairo_arc(cr, 0.34 * L, -0.5 * L, std::max(0.6, 0.035 * L), 0, 2 * M_PI);
+  set_rgb(cr, st.line);
+  cairo_fill(cr);
+  cairo_arc(cr, 0.46 * L, -0.44 * L, std::max(0.5, 0.03 * L), 0, 2 * M_PI);
+  set_rgb(cr, pal::rose);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
 Pt beast(cairo_t* cr, const Style& st, const Beast& b) {
+  if (b.kind == Kind::rabbit) {
+    rabbit(cr, st, b);
+    return {b.at.x, b.at.y - 0.5 * b.size};
+  }
   const double L = b.size;
   const Build k = build_of(b.kind);
   const bool lying = b.gait == Gait::lie || b.kind == Kind::sphinx;
-  const double leg = lying ? L * 0.06 : L * k.leg;
+  const double leg = lying ? L * 0.06 : b.gait == Gait::howl ? L * 0.1 : L * k.leg;
   const double by = -(leg + L * k.thick * 0.45);
   const Pt rear{-0.34 * L, by}, front{0.32 * L, by - 0.02 * L};
   double tilt = 0;
   if (b.gait == Gait::rear) tilt = -0.55;
+  // A dog or wolf bays sitting on its haunches: the rump lowered to the ground,
+  // the forelegs straight, the body raised towards the sky.
+  const bool sitting = b.gait == Gait::howl;
+  if (sitting) tilt = -0.42;
   const Rgb coat = tone(st, b.coat, 0.85);
   const Rgb dark = mix(coat, st.line, 0.25);
   cairo_save(cr);
@@ -911,6 +957,17 @@ Pt beast(cairo_t* cr, const Style& st, const Beast& b) {
       hf = {h0.x + 0.25 * L, -0.03 * L};
       fk = {f0.x + 0.1 * L, -0.04 * L};
       ff = {f0.x + 0.3 * L, -0.03 * L};
+    } else if (sitting) {
+      // In the turned frame the ground is a slope and "straight down" leans back.
+      const double T = std::tan(-tilt);
+      auto ground_at = [&](double x) { return (x - rear.x) * T; };
+      hk = {h0.x + 0.16 * L, by + 0.22 * L};
+      hf = {h0.x + 0.24 * L, ground_at(h0.x + 0.24 * L)};
+      const Pt d{std::sin(tilt), std::cos(tilt)};
+      const Pt top{f0.x + (near ? 0.04 : -0.02) * L, f0.y};
+      const double reach = (T * (top.x - rear.x) - top.y) / (d.y - T * d.x);
+      fk = {top.x + d.x * reach * 0.5 + 0.02 * L, top.y + d.y * reach * 0.5};
+      ff = {top.x + d.x * reach, top.y + d.y * reach};
     } else if (b.gait == Gait::rear) {
       hk = {h0.x - 0.05 * L, -leg * 0.5};
       hf = {h0.x + (near ? 0.05 : -0.06) * L, 0};
@@ -948,11 +1005,12 @@ Pt beast(cairo_t* cr, const Style& st, const Beast& b) {
     case Kind::dog: tail[0] = {rear.x - 0.08 * L, by - 0.05 * L}, tail[1] = {rear.x - 0.22 * L, by - 0.2 * L}, tail[2] = {rear.x - 0.18 * L, by - 0.38 * L}; break;
     case Kind::wolf: tail[0] = {rear.x - 0.08 * L, by}, tail[1] = {rear.x - 0.25 * L, by + 0.12 * L}, tail[2] = {rear.x - 0.34 * L, by + 0.3 * L}; break;
     case Kind::cat: tail[0] = {rear.x - 0.08 * L, by}, tail[1] = {rear.x - 0.3 * L, by - 0.1 * L}, tail[2] = {rear.x - 0.26 * L, by - 0.45 * L}; break;
+    case Kind::sphinx: tail[0] = {rear.x - 0.08 * L, by}, tail[1] = {rear.x - 0.3 * L, by + 0.02 * L}, tail[2] = {rear.x - 0.3 * L, by - 0.26 * L}; break;
     default: tail[0] = {rear.x - 0.06 * L, by}, tail[1] = {rear.x - 0.28 * L, by + 0.05 * L}, tail[2] = {rear.x - 0.36 * L, by - 0.12 * L}; break;
   }
   Silhouette s(cr, st);
   if (b.kind != Kind::rabbit) {
-    const double tw = b.kind == Kind::horse ? 0.09 * L : b.kind == Kind::wolf ? 0.1 * L : 0.05 * L;
+    const double tw = b.kind == Kind::horse ? 0.09 * L : b.kind == Kind::wolf ? 0.14 * L : 0.05 * L;
     s.limb(tail, 3, tw, b.kind == Kind::horse ? dark : coat);
   }
   legs(true, s, coat);
@@ -979,6 +1037,9 @@ Pt beast(cairo_t* cr, const Style& st, const Beast& b) {
     cairo_line_to(cr, poll.x - L * 0.1, poll.y + L * 0.02);
     cairo_close_path(cr);
     s.region(mix(coat, st.line, 0.15));
+    // The lion's forepaws stretched out before her.
+    ellipse(cr, {front.x + 0.34 * L, -0.035 * L}, 0.08 * L, 0.04 * L);
+    s.region(coat);
   } else {
     s.limb({poll, muzzle}, L * k.head_w * (b.kind == Kind::horse ? 0.85 : 1.0), coat);
     if (b.kind == Kind::horse || b.kind == Kind::dog || b.kind == Kind::wolf || b.kind == Kind::cat ||
@@ -998,33 +1059,52 @@ Pt beast(cairo_t* cr, const Style& st, const Beast& b) {
     }
   }
   if (b.kind == Kind::lion) {
-    // The mane, drawn as a ring of locks around the head, over the body.
+    // The mane: a shaggy mass of locks over the neck and shoulders, fuller
+    // behind the head than before it, with the face set in its front.
     s.draw();
-    cairo_new_sub_path(cr);
-    const Pt mc{lerp(poll, muzzle, 0.2).x - 0.04 * L, poll.y + 0.02 * L};
-    const int n = 14;
-    for (int i = 0; i <= n * 6; ++i) {
-      const double t = 2 * M_PI * i / (n * 6);
-      const double rr = L * (0.3 + 0.04 * std::cos(t * n));
-      const double x = mc.x + rr * std::cos(t), y = mc.y + rr * std::sin(t) * 1.1;
-      if (i == 0)
-        cairo_move_to(cr, x, y);
-      else
-        cairo_line_to(cr, x, y);
+    const Pt mc{lerp(poll, muzzle, 0.1).x - 0.06 * L, poll.y + 0.04 * L};
+    Silhouette mane(cr, st, 1.0);
+    const Rgb mane_c = tone(st, hex(0x9a5a1e), 0.95);
+    for (int i = 0; i < 11; ++i) {
+      const double t = M_PI * (0.35 + 1.45 * i / 10.0);
+      const double rr = L * (0.17 + 0.05 * ((i * 5) % 3) / 2.0);
+      const double back = std::max(0.0, -std::cos(t)) * 0.1 * L;
+      ellipse(cr, {mc.x + std::cos(t) * rr - back, mc.y + std::sin(t) * rr * 1.15}, L * 0.1, L * 0.13, t);
+      mane.region(mane_c);
     }
-    cairo_close_path(cr);
-    shape(cr, st, tone(st, hex(0x9a5a1e), 0.95), 1.1);
-    for (int i = 0; i < n; ++i) {
-      const double t = 2 * M_PI * (i + 0.5) / n;
-      cairo_move_to(cr, mc.x + std::cos(t) * L * 0.16, mc.y + std::sin(t) * L * 0.18);
-      cairo_line_to(cr, mc.x + std::cos(t) * L * 0.25, mc.y + std::sin(t) * L * 0.27);
+    ellipse(cr, {mc.x - 0.04 * L, mc.y + 0.04 * L}, L * 0.2, L * 0.24);
+    mane.region(mane_c);
+    mane.draw();
+    for (int i = 0; i < 6; ++i) {
+      const double t = M_PI * (0.6 + 0.9 * i / 5.0);
+      cairo_move_to(cr, mc.x + std::cos(t) * L * 0.14, mc.y + std::sin(t) * L * 0.16);
+      cairo_curve_to(cr, mc.x + std::cos(t + 0.2) * L * 0.2, mc.y + std::sin(t + 0.2) * L * 0.22,
+                     mc.x + std::cos(t - 0.1) * L * 0.24, mc.y + std::sin(t - 0.1) * L * 0.27,
+                     mc.x + std::cos(t + 0.1) * L * 0.27, mc.y + std::sin(t + 0.1) * L * 0.3);
     }
-    line(cr, st, 0.7);
+    line(cr, st, 0.6);
     Silhouette face(cr, st);
     face.limb({poll, muzzle}, L * k.head_w, coat);
     face.draw();
+    // The tuft at the end of the tail.
+    ellipse(cr, tail[2], L * 0.05, L * 0.07);
+    shape(cr, st, mane_c, 0.9);
   } else {
     s.draw();
+  }
+  if (b.kind == Kind::sphinx) {
+    // The stripes of her headdress and the tuft of her lion's tail.
+    for (int i = 0; i < 3; ++i) {
+      const double x = poll.x - L * 0.13 + i * L * 0.03;
+      cairo_move_to(cr, x, poll.y + L * 0.02);
+      cairo_line_to(cr, x - L * 0.01, poll.y + L * 0.2);
+      const double x2 = poll.x + L * 0.13 - i * L * 0.03;
+      cairo_move_to(cr, x2, poll.y + L * 0.02);
+      cairo_line_to(cr, x2 + L * 0.01, poll.y + L * 0.2);
+    }
+    line(cr, st, 0.6);
+    ellipse(cr, tail[2], L * 0.05, L * 0.07);
+    shape(cr, st, dark, 0.8);
   }
   if (b.kind == Kind::horse) {
     // Mane along the neck.
@@ -1037,12 +1117,24 @@ Pt beast(cairo_t* cr, const Style& st, const Beast& b) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   }
   if (b.kind == Kind::bull) {
+    // The bull's long horns sweeping up and forward, pale against the coat,
+    // and the hump of his shoulders.
     for (int sgn = -1; sgn <= 1; sgn += 2) {
-      cairo_move_to(cr, poll.x, poll.y - 0.06 * L);
-      cairo_curve_to(cr, poll.x + sgn * 0.05 * L, poll.y - 0.2 * L, poll.x + 0.1 * L, poll.y - 0.24 * L,
-                     poll.x + 0.14 * L + sgn * 0.06 * L, poll.y - 0.22 * L);
-      line(cr, st, 2.0);
+      const Pt base{poll.x + sgn * 0.04 * L, poll.y - 0.05 * L};
+      const double hs = 1.7;
+      cairo_new_sub_path(cr);
+      cairo_move_to(cr, base.x - 0.04 * L * hs, base.y);
+      cairo_curve_to(cr, base.x - 0.12 * L * hs, base.y - 0.12 * L * hs, base.x + 0.02 * L * hs,
+                     base.y - 0.26 * L * hs, base.x + 0.12 * L * hs, base.y - 0.3 * L * hs);
+      cairo_curve_to(cr, base.x + 0.06 * L * hs, base.y - 0.22 * L * hs, base.x - 0.02 * L * hs,
+                     base.y - 0.12 * L * hs, base.x + 0.05 * L * hs, base.y + 0.01 * L);
+      cairo_close_path(cr);
+      shape(cr, st, hex(0xefe6d2), 0.8);
     }
+    ellipse(cr, {front.x - 0.06 * L, by - L * k.thick * 0.42}, L * 0.14, L * 0.08, -0.2);
+    shape(cr, st, coat, 0.9);
+    ellipse(cr, tail[2], L * 0.04, L * 0.06);
+    shape(cr, st, dark, 0.8);
   }
   // The eye.
   if (b.kind != Kind::sphinx) {

@@ -742,6 +742,19 @@ void moon_card(cairo_t* cr, const Style& st) {
   shape(cr, st, hex(0xdde6f4), 1.4);
   crescent_path(cr, c.x - 3, c.y, 20, -1, 0.5);
   shape(cr, st, pal::gold, 1.0);
+  // The moon's face, eyes closed and mouth still, turned to the crescent.
+  for (int e = 0; e < 2; ++e) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, c.x + 2 + e * 10, c.y - 5, 3.4, 0.15 * M_PI, 0.85 * M_PI);
+  }
+  cairo_move_to(cr, c.x + 7, c.y - 3);
+  cairo_curve_to(cr, c.x + 8.5, c.y + 1, c.x + 8.5, c.y + 2, c.x + 6.5, c.y + 3);
+  cairo_move_to(cr, c.x + 3, c.y + 8);
+  cairo_curve_to(cr, c.x + 6, c.y + 9.5, c.x + 9, c.y + 9.5, c.x + 12, c.y + 8);
+  set_rgb(cr, hex(0x2a3a6a));
+  cairo_set_line_width(cr, st.lw(1.2));
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
   for (int i = 0; i < 6; ++i) flame(cr, st, {-25.0 + i * 10, -12.0 + (i % 2) * 6}, -6);
   mountains(cr, st, 30, {{0, 24}}, false);
   tower(cr, st, -46, -6, 40, 16, st.stone);
