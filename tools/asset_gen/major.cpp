@@ -201,11 +201,29 @@ void emperor(cairo_t* cr, const Style& st) {
   mountains(cr, st, 40, {{-46, 50}, {44, 58}}, false);
   land(cr, st, 62, 0);
   throne(cr, st, {0, 20}, 110, dye::grey, 1.1);
-  for (int s = -1; s <= 1; s += 2) {
-    cairo_arc(cr, s * 26, -50, 7, 0, 2 * M_PI);
+  // A ram's head carved on each corner of the throne's back: the long face
+  // and the horn curling round beside it.
+  for (int sx = -1; sx <= 1; sx += 2) {
+    const Pt h{sx * 26.0, -52};
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, h.x - 4, h.y - 5);
+    cairo_curve_to(cr, h.x - 5, h.y + 2, h.x - 2.5, h.y + 9, h.x, h.y + 10);
+    cairo_curve_to(cr, h.x + 2.5, h.y + 9, h.x + 5, h.y + 2, h.x + 4, h.y - 5);
+    cairo_close_path(cr);
     shape(cr, st, dye::grey, 1.0);
-    cairo_arc(cr, s * 26, -50, 3.5, M_PI * 0.2, M_PI * 1.7);
-    line(cr, st, 1.1);
+    for (int k = -1; k <= 1; k += 2) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, h.x + k * 6, h.y - 1, 4.2, 0, 2 * M_PI);
+      shape(cr, st, mix(dye::grey, pal::white, 0.2), 1.0);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, h.x + k * 6, h.y - 1, 2, 0, 1.6 * M_PI);
+      line(cr, st, 0.8);
+    }
+    for (int k = -1; k <= 1; k += 2) {
+      cairo_arc(cr, h.x + k * 1.8, h.y, 0.8, 0, 2 * M_PI);
+      set_rgb(cr, dye::black);
+      cairo_fill(cr);
+    }
   }
   Figure f = person({0, 20}, 104, 0, dye::red);
   f.pose = Pose::sit;
@@ -420,7 +438,30 @@ void wheel(cairo_t* cr, const Style& st) {
   shape(cr, st, pal::gold, 1.0);
   beast(cr, st, {Kind::sphinx, {0, -32}, 34, 1, Gait::lie, dye::blue});
   symbol(cr, st, Suit::swords, {-8, -52}, 22);
-  serpent(cr, st, {{-42, -22}, {-50, -4}, {-42, 14}, {-50, 34}}, 3.2, dye::yellow);
+  // The serpent going down the wheel's left side, head lowest, tongue out.
+  serpent(cr, st, {{-40, -30}, {-50, -18}, {-42, -4}, {-52, 10}, {-44, 24}, {-50, 36}}, 3.6, dye::yellow);
+  cairo_save(cr);
+  cairo_translate(cr, -50, 38);
+  cairo_rotate(cr, 0.5);
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, -4, -2);
+  cairo_curve_to(cr, -4, 4, 4, 6, 5, 0);
+  cairo_curve_to(cr, 4, -4, -2, -5, -4, -2);
+  cairo_close_path(cr);
+  shape(cr, st, tone(st, dye::yellow, 0.9), 0.9);
+  cairo_move_to(cr, 2, 4);
+  cairo_line_to(cr, 4, 9);
+  cairo_move_to(cr, 4, 9);
+  cairo_line_to(cr, 2, 11);
+  cairo_move_to(cr, 4, 9);
+  cairo_line_to(cr, 6, 11);
+  set_rgb(cr, dye::red);
+  cairo_set_line_width(cr, st.lw(0.8));
+  cairo_stroke(cr);
+  cairo_arc(cr, 1, 0, 0.9, 0, 2 * M_PI);
+  set_rgb(cr, dye::black);
+  cairo_fill(cr);
+  cairo_restore(cr);
   Figure j = person({44, 54}, 50, -1, dye::red);
   j.angle = -0.4;
   j.hand_l = Pt{30, 24};
@@ -870,10 +911,15 @@ void judgement(cairo_t* cr, const Style& st) {
     f.h = i == 1 ? 40 : 56;
     f.bare_skin = true;
     f.long_hair = i == 2;
-    f.hand_l = Pt{x - 14, i == 1 ? 34.0 : 20.0};
-    f.hand_r = Pt{x + 14, i == 1 ? 34.0 : 20.0};
+    f.mood = Mood::joy;
+    // Standing in the open coffin: the near side hides the body below the waist.
+    f.at = {x, 84};
+    f.hand_l = Pt{x - 14, i == 1 ? 46.0 : 32.0};
+    f.hand_r = Pt{x + 14, i == 1 ? 46.0 : 32.0};
+    rounded_rect(cr, x - 16, 58, 32, 6, 1.5);
+    shape(cr, st, mix(tone(st, pal::wood), st.line, 0.3), 1.0);
     figure(cr, st, f);
-    rounded_rect(cr, x - 15, 62, 30, 12, 2);
+    rounded_rect(cr, x - 15, 62, 30, 26, 2);
     shape(cr, st, tone(st, pal::wood), 1.1);
   }
 }

@@ -146,12 +146,18 @@ void swords_scene(cairo_t* cr, const Style& st, int rank) {
       Figure c = person({10, 54}, 40, 0, dye::ochre);
       c.pose = Pose::sit;
       figure(cr, st, c);
-      boat(cr, st, {0, 70}, 100, false);
-      Figure f = person({40, 58}, 92, -1, dye::red);
-      f.hand_l = Pt{30, -14};
-      f.hand_r = Pt{36, 0};
+      // The ferryman stands well inside the stern, the hull hiding his feet, and
+      // drives his pole down past the side into the water.
+      Figure f = person({30, 66}, 90, -1, dye::red);
+      f.look = -1;
+      f.hand_l = Pt{16, -12};
+      f.hand_r = Pt{24, 2};
       const Body fb = figure(cr, st, f);
-      staff(cr, st, {fb.hand_l.x + 6, fb.hand_l.y - 14}, {fb.hand_l.x - 14, 90}, 2.4);
+      boat(cr, st, {0, 70}, 100, false);
+      const Pt pole_top{fb.hand_l.x + 6, fb.hand_l.y - 16};
+      staff(cr, st, pole_top, {fb.hand_l.x - 18, 90}, 2.4);
+      grip(cr, st, fb.hand_l, -0.5, fb.fist);
+      grip(cr, st, fb.hand_r, -0.5, fb.fist);
       break;
     }
     case 7: {  // Tiptoeing from the camp he carries five swords, glancing back at the two left planted.

@@ -169,11 +169,19 @@ void wands_scene(cairo_t* cr, const Style& st, int rank) {
       cairo_set_line_width(cr, st.lw(3));
       cairo_stroke(cr);
       castle(cr, st, 40, 62, 0.6);
-      // Parallel in flight, falling towards the right, a hand's breadth apart.
+      // Parallel in flight, slanting down to the right, open sky between each
+      // and the next and staggered along their path, a streak of speed behind each.
+      const Pt d{0.8, 0.6};
       for (int i = 0; i < 8; ++i) {
-        const Pt c{-38 + 10.9 * i, 10 - 5.0 * i};
-        rod(cr, st, W, {c.x - 0.42 * 42, c.y - 0.91 * 42}, {c.x + 0.42 * 42, c.y + 0.91 * 42});
+        const double k = (i - 3.5) * 9.5, run = ((i * 5) % 3 - 1) * 9.0;
+        const Pt c{-2 - 0.6 * k + d.x * run, -6 + 0.8 * k + d.y * run};
+        rod(cr, st, W, {c.x - d.x * 26, c.y - d.y * 26}, {c.x + d.x * 26, c.y + d.y * 26}, 0.6);
+        cairo_move_to(cr, c.x - d.x * 30, c.y - d.y * 30);
+        cairo_line_to(cr, c.x - d.x * 42, c.y - d.y * 42);
       }
+      set_rgb(cr, st.line, 0.45);
+      cairo_set_line_width(cr, st.lw(0.7));
+      cairo_stroke(cr);
       break;
     }
     case 9: {  // Bandaged and wary, he leans on his staff; eight more stand behind like a fence.
@@ -193,21 +201,23 @@ void wands_scene(cairo_t* cr, const Style& st, int rank) {
     default: {  // Bent under ten heavy staffs, a man trudges towards a far town.
       land(cr, st, 70, 0);
       castle(cr, st, 44, 52, 0.8);
-      Figure f = person({-24, 82}, 106, 1, dye::ochre);
+      Figure f = person({-22, 82}, 106, 1, dye::ochre);
       f.pose = Pose::walk;
-      f.lean = 0.3;
-      f.hand_l = Pt{0, 0};
-      f.hand_r = Pt{6, -14};
+      f.lean = 0.32;
+      f.mood = Mood::grief;
+      f.hand_l = Pt{8, 6};
+      f.hand_r = Pt{14, -8};
       const Body b = figure(cr, st, f);
-      // The bundle hugged in front of him, his head bowed beside it.
+      // The bundle hugged in front of him, gathered in his arms and fanning out
+      // above his bowed head, each staff its own.
       for (int i = 0; i < 10; ++i) {
-        const double dx = i * 3.4;
-        rod(cr, st, W, {-6 + dx, 44 + i * 1.0}, {16 + dx, -70 + i * 2.0});
+        const double t = (i - 4.5) / 4.5;
+        const Pt mid{16 + t * 6, -4 + std::fabs(t) * 2};
+        const Pt dir{0.3 + t * 0.2, -0.95};
+        rod(cr, st, W, {mid.x - dir.x * 40, mid.y - dir.y * 40}, {mid.x + dir.x * 64, mid.y + dir.y * 64}, 0.55);
       }
-      for (Pt h : {b.hand_l, b.hand_r}) {
-        cairo_arc(cr, h.x + 8, h.y, 3.8, 0, 2 * M_PI);
-        shape(cr, st, st.skin, 1.0);
-      }
+      grip(cr, st, b.hand_l, 0.25, b.fist);
+      grip(cr, st, b.hand_r, 0.3, b.fist);
       break;
     }
   }
