@@ -365,9 +365,11 @@ void corner_index(cairo_t* cr, const Frame& f, Suit suit, int rank, const CardGl
     const double x = f.ix() + 9.5, y = f.iy() + 12;
     // A breath of parchment behind the index: unseen on a day scene, it keeps
     // the index clear of a night sky.
-    rounded_rect(cr, x - 7.5, y - 7.5, 15, rank >= 2 ? 29 : 15, 6);
-    set_rgb(cr, pal::parch_light, 0.75);
-    cairo_fill(cr);
+    if (rank >= 2) {
+      rounded_rect(cr, x - 7.5, y - 7.5, 15, 29, 6);
+      set_rgb(cr, pal::parch_light, 0.75);
+      cairo_fill(cr);
+    }
     if (rank >= 2 && rank <= 10) {
       const TextShape& t = glyphs.digits[static_cast<size_t>(rank)];
       const double scale = 10.0 / std::max(1.0, t.height());

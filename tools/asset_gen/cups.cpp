@@ -49,12 +49,14 @@ void cups_scene(cairo_t* cr, const Style& st, int rank) {
       cairo_arc(cr, 0, -72, 7, 0, 2 * M_PI);
       shape(cr, st, tone(st, hex(0xc2702a), 0.9), 1.0);
       Figure a = person({-28, 84}, 114, 1, dye::ochre);
+      a.mood = Mood::joy;
       a.gown = true;
       a.long_hair = true;
       a.wear = Wear::wreath;
       a.hand_r = Pt{-8, -6};
       const Body ab = figure(cr, st, a);
       Figure b = person({28, 84}, 118, -1, dye::red);
+      b.mood = Mood::joy;
       b.hand_l = Pt{8, -8};
       b.wear = Wear::wreath;
       const Body bb = figure(cr, st, b);
@@ -94,6 +96,7 @@ void cups_scene(cairo_t* cr, const Style& st, int rank) {
       land(cr, st, 64, 0, tone(st, dye::green, 0.5));
       tree(cr, st, -34, 60, 110, dye::green);
       Figure f = person({-26, 56}, 92, 0, dye::blue);
+      f.mood = Mood::calm;
       f.pose = Pose::sit;
       f.hand_l = Pt{-16, 34};
       f.hand_r = Pt{-36, 34};
@@ -134,11 +137,13 @@ void cups_scene(cairo_t* cr, const Style& st, int rank) {
       castle(cr, st, -34, -6, 1.2);
       land(cr, st, 60, 0);
       Figure a = person({-14, 84}, 88, 1, dye::red);
+      a.mood = Mood::joy;
       a.wear = Wear::hood;
       a.hand_r = Pt{4, 24};
       a.lean = 0.15;
       const Body ab = figure(cr, st, a);
       Figure b = person({22, 84}, 66, -1, dye::ochre);
+      b.mood = Mood::joy;
       b.gown = true;
       b.long_hair = true;
       figure(cr, st, b);
@@ -221,6 +226,7 @@ void cups_scene(cairo_t* cr, const Style& st, int rank) {
       rounded_rect(cr, -20, 62, 40, 12, 2);
       shape(cr, st, tone(st, hex(0x9a6433), 0.8), 1.0);
       Figure f = person({0, 62}, 112, 0, dye::red);
+      f.mood = Mood::joy;
       f.pose = Pose::sit;
       f.wear = Wear::cap;
       f.hand_l = Pt{12, 36};
@@ -243,16 +249,19 @@ void cups_scene(cairo_t* cr, const Style& st, int rank) {
       land(cr, st, 56, 0);
       castle(cr, st, 40, 56, 0.6);
       Figure m = person({-18, 86}, 100, 0, dye::red);
+      m.mood = Mood::joy;
       m.hand_r = Pt{-4, 2};
       m.hand_l = Pt{-34, 2};
       figure(cr, st, m);
       Figure w = person({4, 86}, 96, 0, dye::blue);
+      w.mood = Mood::joy;
       w.gown = true;
       w.long_hair = true;
       w.hand_r = Pt{20, 4};
       figure(cr, st, w);
       for (int i = 0; i < 2; ++i) {
         Figure c = person({30.0 + i * 18, 88}, 46, 0, i ? dye::ochre : dye::violet);
+        c.mood = Mood::joy;
         c.pose = Pose::walk;
         c.facing = 1;
         c.hand_l = Pt{24.0 + i * 18, 62};

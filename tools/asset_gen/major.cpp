@@ -68,6 +68,7 @@ void fool(cairo_t* cr, const Style& st) {
   cairo_arc(cr, top.x - 2, top.y + 6, 9, 0, 2 * M_PI);
   shape(cr, st, tone(st, dye::red), 1.1);
   Figure f = person({6, 58}, 104, 1, hex(0x3d6bb0));
+  f.mood = Mood::joy;
   f.pose = Pose::walk;
   f.wear = Wear::cap;
   f.lean = -0.08;
@@ -83,6 +84,7 @@ void fool(cairo_t* cr, const Style& st) {
 void magician(cairo_t* cr, const Style& st) {
   lemniscate(cr, st, {0, -74}, 14);
   Figure f = person({0, 62}, 118, 0, dye::red);
+  f.mood = Mood::calm;
   f.gown = true;
   f.hand_r = Pt{20, -62};
   f.hand_l = Pt{-26, 4};
@@ -131,6 +133,7 @@ void priestess(cairo_t* cr, const Style& st) {
   set_rgb(cr, dye::black);
   cairo_stroke(cr);
   Figure f = enthroned({0, 24}, 106, dye::blue, Wear::veil);
+  f.mood = Mood::calm;
   f.long_hair = true;
   f.hand_l = Pt{-10, 20};
   f.hand_r = Pt{12, 18};
@@ -160,6 +163,7 @@ void empress(cairo_t* cr, const Style& st) {
   rounded_rect(cr, -30, 14, 60, 26, 10);
   shape(cr, st, tone(st, dye::red, 0.8), 1.1);
   Figure f = enthroned({4, 18}, 100, dye::white, Wear::bare);
+  f.mood = Mood::calm;
   f.long_hair = true;
   f.hand_l = Pt{-12, 8};
   f.hand_r = Pt{30, -20};
@@ -380,6 +384,7 @@ void strength(cairo_t* cr, const Style& st) {
   land(cr, st, 62, 0);
   lemniscate(cr, st, {-30, -72}, 12);
   Figure f = person({-32, 76}, 112, 1, dye::white);
+  f.mood = Mood::calm;
   f.gown = true;
   f.wear = Wear::wreath;
   f.long_hair = true;
@@ -402,6 +407,7 @@ void hermit(cairo_t* cr, const Style& st) {
   polygon(cr, {{-66, 92}, {-66, 70}, {-20, 56}, {10, 50}, {40, 60}, {66, 72}, {66, 92}});
   shape(cr, st, hex(0xe6e9f2), 1.2);
   Figure f = person({10, 54}, 118, -1, dye::grey);
+  f.mood = Mood::calm;
   f.gown = true;
   f.cloak = true;
   f.wear = Wear::hood;
@@ -491,6 +497,7 @@ void justice(cairo_t* cr, const Style& st) {
   shape(cr, st, tone(st, dye::violet), 1.0);
   throne(cr, st, {0, 16}, 100, dye::grey);
   Figure f = enthroned({0, 16}, 102, dye::red, Wear::crown);
+  f.mood = Mood::calm;
   f.long_hair = true;
   f.hand_r = Pt{24, -10};
   f.hand_l = Pt{-22, -4};
@@ -519,6 +526,7 @@ void hanged(cairo_t* cr, const Style& st) {
   cairo_line_to(cr, 0, -50);
   line(cr, st, 1.6);
   Figure f = person({0, -50}, 112, 0, dye::blue);
+  f.mood = Mood::calm;
   f.angle = M_PI;
   f.wear = Wear::halo;
   // Turned upside down, the figure's left is the card's right.
@@ -692,6 +700,7 @@ void devil(cairo_t* cr, const Style& st) {
     Figure c = person({s * 34.0, 84}, 64, -s, {0.5, 0.5, 0.5});
     c.bare_skin = true;
     c.wear = Wear::horns;
+    c.mood = Mood::grief;
     const Body cb = figure(cr, st, c);
     tube(cr, st, {{s * 30.0, 56}, {s * 24.0, 58}, {s * 22.0, 50}}, 1.8, st.skin, 0.8);
     chain(cr, st, {s * 10.0, 36}, {cb.head.x, cb.head.y + 6}, 3);
@@ -718,11 +727,13 @@ void tower_card(cairo_t* cr, const Style& st) {
   Figure a = person({-28, -34}, 54, 0, dye::red);
   a.angle = M_PI + 0.4;
   a.wear = Wear::crown;
+  a.mood = Mood::alarm;
   a.hand_l = Pt{-58, -4};
   a.hand_r = Pt{-34, 24};
   figure(cr, st, a);
   Figure c = person({28, -20}, 54, 0, dye::blue);
   c.angle = M_PI - 0.4;
+  c.mood = Mood::alarm;
   c.hand_l = Pt{36, 38};
   c.hand_r = Pt{58, 10};
   figure(cr, st, c);
@@ -752,6 +763,7 @@ void star_card(cairo_t* cr, const Style& st) {
   land(cr, st, 44, 0);
   pool(cr, st, {30, 70}, 38, 13);
   Figure f = person({-6, 72}, 112, 1, {0.5, 0.5, 0.5});
+  f.mood = Mood::calm;
   f.pose = Pose::kneel;
   f.bare_skin = true;
   f.long_hair = true;
@@ -940,6 +952,7 @@ void world(cairo_t* cr, const Style& st) {
     shape(cr, st, dye::red, 0.9);
   }
   Figure f = person({2, 42}, 92, 1, {0.5, 0.5, 0.5});
+  f.mood = Mood::joy;
   f.pose = Pose::walk;
   f.bare_skin = true;
   f.long_hair = true;

@@ -79,6 +79,7 @@ void pentacles_scene(cairo_t* cr, const Style& st, int rank) {
       monk.wear = Wear::hood;
       figure(cr, st, monk);
       Figure n = person({34, 84}, 82, -1, dye::red);
+      n.mood = Mood::calm;
       n.hand_l = Pt{14, 40};
       n.wear = Wear::cap;
       const Body nb = figure(cr, st, n);
@@ -121,6 +122,7 @@ void pentacles_scene(cairo_t* cr, const Style& st, int rank) {
       coin(cr, st, {15, 4}, 16);
       land(cr, st, 60, 0, hex(0xf4f1ea));
       Figure a = person({-22, 84}, 84, 1, dye::grey);
+      a.mood = Mood::grief;
       a.pose = Pose::walk;
       a.lean = 0.2;
       a.wear = Wear::bandage;
@@ -130,6 +132,7 @@ void pentacles_scene(cairo_t* cr, const Style& st, int rank) {
       staff(cr, st, ab.hand_l, {ab.hand_l.x - 4, 86}, 2.4);
       staff(cr, st, ab.hand_r, {ab.hand_r.x + 4, 86}, 2.4);
       Figure c = person({26, 84}, 90, 1, hex(0x7a6a5a));
+      c.mood = Mood::grief;
       c.pose = Pose::walk;
       c.cloak = true;
       c.wear = Wear::hood;
@@ -179,6 +182,7 @@ void pentacles_scene(cairo_t* cr, const Style& st, int rank) {
       const Pt pts[7] = {{10, -6}, {34, -6}, {0, 18}, {22, 14}, {44, 18}, {12, 42}, {34, 42}};
       for (Pt p : pts) coin(cr, st, p, 18);
       Figure f = person({-34, 84}, 108, 1, dye::blue);
+      f.mood = Mood::calm;
       f.lean = 0.1;
       f.hand_l = Pt{-18, -2};
       f.hand_r = Pt{-14, 4};
@@ -195,6 +199,7 @@ void pentacles_scene(cairo_t* cr, const Style& st, int rank) {
       for (double y : ys) coin(cr, st, {-38, y}, 19);
       coin(cr, st, {-24, 84}, 16);
       Figure f = person({24, 44}, 96, -1, dye::red);
+      f.mood = Mood::calm;
       f.pose = Pose::sit;
       f.lean = 0.2;
       f.hand_l = Pt{-8, 48};
@@ -224,6 +229,7 @@ void pentacles_scene(cairo_t* cr, const Style& st, int rank) {
         coin(cr, st, {x, y}, 19);
       }
       Figure f = person({-6, 84}, 124, 0, dye::ochre);
+      f.mood = Mood::calm;
       f.gown = true;
       f.long_hair = true;
       f.wear = Wear::veil;
@@ -239,6 +245,7 @@ void pentacles_scene(cairo_t* cr, const Style& st, int rank) {
       for (Pt p : t) coin(cr, st, {p.x, p.y + 6}, 16);
       land(cr, st, 76, 0);
       Figure o = person({-42, 64}, 90, 1, dye::red);
+      o.mood = Mood::calm;
       o.pose = Pose::sit;
       o.gown = true;
       o.cloak = true;
@@ -246,12 +253,15 @@ void pentacles_scene(cairo_t* cr, const Style& st, int rank) {
       beast(cr, st, {Kind::dog, {-22, 88}, 22, 1, Gait::stand, hex(0xf4f1e8)});
       beast(cr, st, {Kind::dog, {-52, 90}, 20, 1, Gait::stand, hex(0xb8a890)});
       Figure m = person({26, 86}, 92, -1, dye::blue);
+      m.mood = Mood::joy;
       figure(cr, st, m);
       Figure w = person({44, 86}, 86, -1, dye::red);
+      w.mood = Mood::joy;
       w.gown = true;
       w.long_hair = true;
       figure(cr, st, w);
       Figure c = person({8, 88}, 48, 1, dye::ochre);
+      c.mood = Mood::joy;
       figure(cr, st, c);
       break;
     }

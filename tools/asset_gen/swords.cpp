@@ -120,11 +120,14 @@ void swords_scene(cairo_t* cr, const Style& st, int rank) {
       for (int i = 0; i < 2; ++i) {
         Figure f = person({30.0 + i * 20, 58 - i * 4.0}, 52 - i * 6, 1, i ? dye::grey : dye::blue);
         f.lean = 0.3;
+        f.from_behind = true;
+        f.mood = Mood::grief;
         figure(cr, st, f);
       }
       rod(cr, st, S, {-4, 84}, {36, 74});
       rod(cr, st, S, {6, 88}, {46, 86});
       Figure m = person({-22, 86}, 116, 1, dye::red);
+      m.mood = Mood::joy;
       m.hand_l = Pt{-30, 8};
       m.hand_r = Pt{-8, 8};
       const Body b = figure(cr, st, m);
@@ -149,6 +152,7 @@ void swords_scene(cairo_t* cr, const Style& st, int rank) {
       // The ferryman stands well inside the stern, the hull hiding his feet, and
       // drives his pole down past the side into the water.
       Figure f = person({30, 66}, 90, -1, dye::red);
+      f.mood = Mood::calm;
       f.look = -1;
       f.hand_l = Pt{16, -12};
       f.hand_r = Pt{24, 2};
@@ -201,6 +205,7 @@ void swords_scene(cairo_t* cr, const Style& st, int rank) {
       land(cr, st, 76, 0);
       for (int i = 0; i < 4; ++i) upright(cr, st, -56.0 + i * 10, 80 - i * 2.0, 70);
       Figure f = person({6, 84}, 116, 0, dye::red);
+      f.mood = Mood::grief;
       f.gown = true;
       f.blindfold = true;
       f.hand_l = Pt{-4, 10};

@@ -88,6 +88,7 @@ void wands_scene(cairo_t* cr, const Style& st, int rank) {
       castle(cr, st, 0, 40, 1.2);
       for (int i = 0; i < 2; ++i) {
         Figure f = person({-18.0 + i * 36, 62}, 62, 0, i ? dye::blue : dye::red);
+        f.mood = Mood::joy;
         f.gown = i == 0;
         f.long_hair = i == 0;
         f.hand_l = Pt{-30.0 + i * 36, 20};
@@ -136,6 +137,7 @@ void wands_scene(cairo_t* cr, const Style& st, int rank) {
       }
       const Pt seat = beast(cr, st, {Kind::horse, {4, 76}, 66, 1, Gait::walk, hex(0xf0ece2)});
       Figure r = person(seat, 70, 1, dye::red);
+      r.mood = Mood::joy;
       r.pose = Pose::ride;
       r.wear = Wear::wreath;
       r.hand_r = Pt{seat.x + 16, seat.y - 40};
