@@ -112,7 +112,7 @@ void wands_scene(cairo_t* cr, const Style& st, int rank) {
       const double ys[5] = {62, 58, 58, 62, 82};
       for (int i = 0; i < 5; ++i) {
         const int face = i % 2 ? -1 : 1;
-        const double h = i == 4 ? 70 : 62;
+        const double h = i == 4 ? 80 : 72;
         Figure f = person({xs[i], ys[i]}, h, face, robes[i]);
         f.pose = Pose::stride;
         f.mood = i % 2 ? Mood::alarm : Mood::joy;
@@ -214,7 +214,9 @@ void wands_scene(cairo_t* cr, const Style& st, int rank) {
       // above his bowed head, each staff its own.
       for (int i = 0; i < 10; ++i) {
         const double t = (i - 4.5) / 4.5;
-        const Pt mid{16 + t * 6, -4 + std::fabs(t) * 2};
+        // Staggered along their length, so the leaves do not gather in one tuft.
+        const double slide = ((i * 7) % 4) * 5.0;
+        const Pt mid{16 + t * 6 + 0.3 * slide, -4 + std::fabs(t) * 2 - 0.95 * slide};
         const Pt dir{0.3 + t * 0.2, -0.95};
         rod(cr, st, W, {mid.x - dir.x * 40, mid.y - dir.y * 40}, {mid.x + dir.x * 64, mid.y + dir.y * 64}, 0.55);
       }
