@@ -239,9 +239,9 @@ void cups_court(cairo_t* cr, const Style& st, int rank) {
     case 11: {  // By the sea, the page in his flowered tunic smiles at a fish peeking from his cup.
       sea(cr, st, 40, -66, 66, 2);
       land(cr, st, 66, 0);
-      const Body b = page(cr, st, Suit::cups, {18, -10}, {24, 8}, -1, Wear::cap);
-      symbol(cr, st, Suit::cups, {b.hand_l.x + 6, b.hand_l.y - 8}, 30);
-      fish(cr, st, {b.hand_l.x + 8, b.hand_l.y - 26}, 16, -1.2, hex(0x5d8fd6));
+      const Body b = page(cr, st, Suit::cups, {20, -2}, {24, 8}, -1, Wear::cap);
+      const Pt mouth = cup_in_hand(cr, st, b.hand_l, 30, b.fist);
+      fish(cr, st, {mouth.x + 2, mouth.y - 6}, 16, -1.2, hex(0x5d8fd6));
       flower(cr, st, {b.chest.x, b.chest.y + 10}, 4, hex(0xd9677a));
       break;
     }
@@ -252,8 +252,8 @@ void cups_court(cairo_t* cr, const Style& st, int rank) {
       cairo_set_line_width(cr, st.lw(4));
       cairo_stroke(cr);
       land(cr, st, 76, 0);
-      const Body b = knight(cr, st, Suit::cups, Gait::walk, dye::white, {-6, -2}, {24, -20});
-      symbol(cr, st, Suit::cups, {b.hand_r.x + 4, b.hand_r.y - 8}, 26);
+      const Body b = knight(cr, st, Suit::cups, Gait::walk, dye::white, {-6, -2}, {26, -14});
+      cup_in_hand(cr, st, b.hand_r, 26, b.fist);
       for (int s = -1; s <= 1; s += 2) {
         leaf_path(cr, b.head.x, b.head.y - 4, 12, 3.5, s > 0 ? -0.6 : M_PI + 0.6);
         shape(cr, st, dye::white, 0.8);

@@ -53,15 +53,15 @@ void cups_scene(cairo_t* cr, const Style& st, int rank) {
       a.gown = true;
       a.long_hair = true;
       a.wear = Wear::wreath;
-      a.hand_r = Pt{-8, -6};
+      a.hand_r = Pt{-9, 2};
       const Body ab = figure(cr, st, a);
       Figure b = person({28, 84}, 118, -1, dye::red);
       b.mood = Mood::joy;
-      b.hand_l = Pt{8, -8};
+      b.hand_l = Pt{9, 0};
       b.wear = Wear::wreath;
       const Body bb = figure(cr, st, b);
-      cup(cr, st, {ab.hand_r.x, ab.hand_r.y - 10}, 24);
-      cup(cr, st, {bb.hand_l.x, bb.hand_l.y - 10}, 24);
+      cup_in_hand(cr, st, ab.hand_r, 24, ab.fist);
+      cup_in_hand(cr, st, bb.hand_l, 24, bb.fist);
       break;
     }
     case 3: {  // Three women raise their cups high in a dance, garlands in their hair, the harvest at their feet.
