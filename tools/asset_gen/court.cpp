@@ -128,8 +128,9 @@ void pentacles_court(cairo_t* cr, const Style& st, int rank) {
     case 11: {  // The page in a green field holds the coin up in both hands.
       land(cr, st, 60, 2, tone(st, dye::green, 0.6));
       tree(cr, st, -46, 60, 40, dye::green);
-      const Body b = page(cr, st, Suit::pentacles, {20, -30}, {26, -22}, 1, Wear::cap);
-      symbol(cr, st, Suit::pentacles, {b.hand_r.x + 4, b.hand_r.y - 12}, 32);
+      // The coin held up before his eyes on both hands.
+      const Body b = page(cr, st, Suit::pentacles, {18, -4}, {26, -2}, 1, Wear::cap);
+      coin_in_hand(cr, st, {(b.hand_l.x + b.hand_r.x) / 2, b.hand_r.y}, 32, b.fist, -1);
       break;
     }
     case 12: {  // The knight on his heavy, still horse over the ploughed fields.
@@ -139,8 +140,8 @@ void pentacles_court(cairo_t* cr, const Style& st, int rank) {
         cairo_line_to(cr, 66, 68 + i * 5);
       }
       line(cr, st, 0.7);
-      const Body b = knight(cr, st, Suit::pentacles, Gait::stand, hex(0x3a2a20), {-8, -2}, {18, -20});
-      symbol(cr, st, Suit::pentacles, {b.hand_r.x + 4, b.hand_r.y - 6}, 30);
+      const Body b = knight(cr, st, Suit::pentacles, Gait::stand, hex(0x3a2a20), {-8, -2}, {20, -8});
+      coin_in_hand(cr, st, b.hand_r, 30, b.fist, -1);
       break;
     }
     case 13: {  // The queen among flowers and fruit, the coin in her lap, a rabbit at her feet.
