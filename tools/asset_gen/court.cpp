@@ -87,6 +87,7 @@ void wands_court(cairo_t* cr, const Style& st, int rank) {
       shape(cr, st, st.far, 0.9);
       const Body b = page(cr, st, Suit::wands, {18, -4}, {26, 22}, 1, Wear::cap);
       symbol(cr, st, Suit::wands, {30, -14}, 96, 0.04);
+      grip(cr, st, b.hand_l, 0.04, b.fist);
       salamander(cr, st, {b.chest.x - 2, b.chest.y + 12}, 5);
       break;
     }
@@ -107,6 +108,7 @@ void wands_court(cairo_t* cr, const Style& st, int rank) {
       }
       const Body b = queen_or_king(cr, st, Suit::wands, false, {-24, 0}, {24, -6}, hex(0xd9b26a));
       symbol(cr, st, Suit::wands, {b.hand_r.x, b.hand_r.y - 14}, 78);
+      grip(cr, st, b.hand_r, 0, b.fist);
       staff(cr, st, {b.hand_l.x, b.hand_l.y}, {b.hand_l.x - 2, b.hand_l.y - 20}, 1.4);
       flower(cr, st, {b.hand_l.x - 2, b.hand_l.y - 24}, 7, dye::yellow);
       beast(cr, st, {Kind::cat, {-26, 84}, 26, 1, Gait::stand, dye::black});
@@ -115,6 +117,7 @@ void wands_court(cairo_t* cr, const Style& st, int rank) {
     default: {  // The king leans forward on his throne of lions and salamanders.
       const Body b = queen_or_king(cr, st, Suit::wands, true, {-22, 2}, {24, -4}, hex(0xd9b26a));
       symbol(cr, st, Suit::wands, {b.hand_r.x, b.hand_r.y - 12}, 86);
+      grip(cr, st, b.hand_r, 0, b.fist);
       beast(cr, st, {Kind::lion, {-36, 84}, 30, 1, Gait::lie, hex(0xe0a24a)});
       salamander(cr, st, {36, 74}, 8);
       salamander(cr, st, {-22, -52}, 6);
@@ -204,6 +207,7 @@ void swords_court(cairo_t* cr, const Style& st, int rank) {
       land(cr, st, 76, 0);
       const Body b = knight(cr, st, Suit::swords, Gait::gallop, dye::white, {8, -4}, {20, -40});
       symbol(cr, st, Suit::swords, {b.hand_r.x + 8, b.hand_r.y - 24}, 62, 0.35);
+      grip(cr, st, b.hand_r, 0.35, b.fist);
       break;
     }
     case 13: {  // High above the clouds, seen in profile among butterflies, she holds her blade upright, a hand held out.
@@ -226,6 +230,7 @@ void swords_court(cairo_t* cr, const Style& st, int rank) {
     default: {  // The king faces out, blade slightly tilted; butterflies and moons on his throne.
       const Body b = queen_or_king(cr, st, Suit::swords, true, {-22, 6}, {24, -6}, dye::grey);
       symbol(cr, st, Suit::swords, {b.hand_r.x + 4, b.hand_r.y - 22}, 74, 0.12);
+      grip(cr, st, b.hand_r, 0.12, b.fist);
       butterfly(cr, st, {-16, -52}, 5);
       butterfly(cr, st, {16, -52}, 5);
       moon(cr, st, {-30, 40}, 5, 1);

@@ -90,6 +90,7 @@ void magician(cairo_t* cr, const Style& st) {
   f.hand_l = Pt{-26, 4};
   const Body b = figure(cr, st, f);
   symbol(cr, st, Suit::wands, {b.hand_r.x + 1, b.hand_r.y - 6}, 40, 0.1);
+  grip(cr, st, b.hand_r, 0.1, b.fist);
   cairo_move_to(cr, b.hand_l.x, b.hand_l.y);
   cairo_line_to(cr, b.hand_l.x - 4, b.hand_l.y + 10);
   line(cr, st, 2.2);
@@ -181,6 +182,7 @@ void empress(cairo_t* cr, const Style& st) {
   staff(cr, st, {b.hand_r.x, b.hand_r.y - 10}, {b.hand_r.x, b.hand_r.y + 20}, 2.4);
   cairo_arc(cr, b.hand_r.x, b.hand_r.y - 12, 3.5, 0, 2 * M_PI);
   shape(cr, st, pal::gold, 0.8);
+  grip(cr, st, b.hand_r, 0, b.fist);
   heart_path(cr, -36, 34, 26, 26);
   shape(cr, st, tone(st, dye::red, 0.9), 1.2);
   cairo_arc(cr, -36, 30, 4.5, 0, 2 * M_PI);
@@ -237,6 +239,7 @@ void emperor(cairo_t* cr, const Style& st) {
   f.hand_l = Pt{-24, 0};
   const Body b = figure(cr, st, f);
   ankh(cr, st, {b.hand_r.x, b.hand_r.y - 18}, 42);
+  grip(cr, st, b.hand_r, 0, b.fist);
   orb(cr, st, {b.hand_l.x, b.hand_l.y - 6}, 6);
   cairo_move_to(cr, -66, 80);
   cairo_curve_to(cr, -30, 74, 20, 84, 66, 76);
@@ -355,6 +358,7 @@ void chariot(cairo_t* cr, const Style& st) {
   f.hand_l = Pt{-20, -2};
   const Body b = figure(cr, st, f);
   staff(cr, st, {b.hand_r.x, b.hand_r.y - 22}, {b.hand_r.x, b.hand_r.y + 12}, 2.2);
+  grip(cr, st, b.hand_r, 0, b.fist);
   for (int s = -1; s <= 1; s += 2) moon(cr, st, {s * 12.0, -20}, 4, s);
   // The square on his breastplate.
   rounded_rect(cr, b.chest.x - 4, b.chest.y - 2, 8, 8, 0.5);
@@ -417,7 +421,9 @@ void hermit(cairo_t* cr, const Style& st) {
   f.hand_r = Pt{22, -2};
   const Body b = figure(cr, st, f);
   lantern(cr, st, b.hand_l, 18);
+  grip(cr, st, b.hand_l, 0, b.fist);
   staff(cr, st, {b.hand_r.x + 2, b.hand_r.y - 40}, {b.hand_r.x + 6, 56}, 3.2);
+  grip(cr, st, b.hand_r, 0.04, b.fist);
 }
 
 // 11 The Wheel of Fortune: the wheel among the clouds with its signs, the
@@ -503,7 +509,9 @@ void justice(cairo_t* cr, const Style& st) {
   f.hand_l = Pt{-22, -4};
   const Body b = figure(cr, st, f);
   sword_up(cr, st, b.hand_r, 58);
+  grip(cr, st, b.hand_r, 0, b.fist);
   scales(cr, st, {b.hand_l.x, b.hand_l.y + 4}, 22);
+  grip(cr, st, b.hand_l, 0, b.fist);
   cairo_new_sub_path(cr);
   cairo_arc(cr, 8, 44, 4, M_PI, 2 * M_PI);
   cairo_close_path(cr);
@@ -684,6 +692,7 @@ void devil(cairo_t* cr, const Style& st) {
   const Body b = figure(cr, st, f);
   staff(cr, st, {b.hand_l.x, b.hand_l.y - 8}, {b.hand_l.x - 4, b.hand_l.y + 22}, 2.6);
   flame(cr, st, {b.hand_l.x - 4, b.hand_l.y + 22}, -10);
+  grip(cr, st, b.hand_l, -0.13, b.fist);
   cairo_new_sub_path(cr);
   for (int i = 0; i <= 5; ++i) {
     const double a = M_PI / 2 + i * 4 * M_PI / 5;
@@ -966,6 +975,8 @@ void world(cairo_t* cr, const Style& st) {
   cairo_stroke(cr);
   staff(cr, st, {b.hand_l.x, b.hand_l.y - 12}, {b.hand_l.x, b.hand_l.y + 12}, 2.4);
   staff(cr, st, {b.hand_r.x, b.hand_r.y - 12}, {b.hand_r.x, b.hand_r.y + 12}, 2.4);
+  grip(cr, st, b.hand_l, 0, b.fist);
+  grip(cr, st, b.hand_r, 0, b.fist);
   creature(cr, st, 0, {-46, -70}, 12);
   creature(cr, st, 1, {46, -70}, 12);
   creature(cr, st, 3, {-46, 72}, 12);
