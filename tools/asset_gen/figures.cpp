@@ -1037,8 +1037,10 @@ Pt beast(cairo_t* cr, const Style& st, const Beast& b) {
     cairo_line_to(cr, poll.x - L * 0.1, poll.y + L * 0.02);
     cairo_close_path(cr);
     s.region(mix(coat, st.line, 0.15));
-    // The lion's forepaws stretched out before her.
+    // The lion's forepaws stretched out before her, the round haunch behind.
     ellipse(cr, {front.x + 0.34 * L, -0.035 * L}, 0.08 * L, 0.04 * L);
+    s.region(coat);
+    ellipse(cr, {rear.x + 0.02 * L, by - 0.06 * L}, 0.22 * L, 0.26 * L);
     s.region(coat);
   } else {
     s.limb({poll, muzzle}, L * k.head_w * (b.kind == Kind::horse ? 0.85 : 1.0), coat);
