@@ -186,7 +186,6 @@ void swords_court(cairo_t* cr, const Style& st, int rank) {
       Figure f = person({0, 74}, 122, 1, suit_color(Suit::swords));
       f.pose = Pose::stride;
       f.wear = Wear::cap;
-      f.cloak = true;
       f.look = -1;
       f.mood = Mood::alarm;
       f.hand_l = Pt{-22, 6};
