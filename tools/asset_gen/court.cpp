@@ -210,8 +210,20 @@ void swords_court(cairo_t* cr, const Style& st, int rank) {
       break;
     }
     case 13: {  // High above the clouds, seen in profile among butterflies, she holds her blade upright, a hand held out.
-      throne(cr, st, {-14, 22}, 112, dye::grey);
-      butterfly(cr, st, {-14, -52}, 5);
+      // Her throne seen from the side, as she is: the tall back behind her, the
+      // seat and its carved butterfly, set on the clouds; not the king's, which
+      // faces out.
+      {
+        const Rgb stone = tone(st, dye::grey, 0.8);
+        rounded_rect(cr, -38, -56, 14, 100, 3);
+        shape(cr, st, stone, 1.2);
+        rounded_rect(cr, -38, 20, 56, 12, 2);
+        shape(cr, st, stone, 1.2);
+        rounded_rect(cr, -36, 32, 50, 30, 2);
+        shape(cr, st, mix(stone, st.line, 0.12), 1.1);
+        butterfly(cr, st, {-31, -40}, 4.5);
+        butterfly(cr, st, {-11, 46}, 5);
+      }
       Figure f = person({-12, 22}, 108, 1, suit_color(Suit::swords));
       f.pose = Pose::sit;
       f.gown = true;
@@ -219,6 +231,7 @@ void swords_court(cairo_t* cr, const Style& st, int rank) {
       f.wear = Wear::coronet;
       f.hand_l = Pt{12, 0};
       f.hand_r = Pt{32, -26};
+      f.mood = Mood::calm;
       const Body b = figure(cr, st, f);
       sword_in_hand(cr, st, b.hand_l, {b.hand_l.x, b.hand_l.y - 62}, b.fist);
       cloud(cr, st, {-30, 72}, 50, 20);
