@@ -762,10 +762,19 @@ Body figure(cairo_t* cr, const Style& st, const Figure& f) {
     const Rgb sleeve = f.bare_skin ? st.skin : tone(st, mix(f.robe, pal::white, 0.12));
     arms.limb({r.sh_l, r.el_l, r.hand_l}, r.arm_w, sleeve);
     arms.limb({r.sh_r, r.el_r, r.hand_r}, r.arm_w, sleeve);
-    ellipse(cr, r.hand_l, r.arm_w * 0.62, r.arm_w * 0.62);
-    arms.region(st.skin);
-    ellipse(cr, r.hand_r, r.arm_w * 0.62, r.arm_w * 0.62);
-    arms.region(st.skin);
+    // An open hand rather than a ball: the palm drawn out along the forearm,
+    // the thumb set off to the side nearer the body.
+    for (int k = 0; k < 2; ++k) {
+      const Pt h = k ? r.hand_r : r.hand_l, e = k ? r.el_r : r.el_l;
+      const double along = std::atan2(h.y - e.y, h.x - e.x);
+      const Pt tip = add(h, rot({r.arm_w * 0.22, 0}, along));
+      ellipse(cr, tip, r.arm_w * 0.72, r.arm_w * 0.5, along);
+      arms.region(st.skin);
+      const double in = (h.x < r.neck.x) == (std::cos(along) > 0) ? 1 : -1;
+      ellipse(cr, add(h, rot({r.arm_w * 0.05, in * r.arm_w * 0.45}, along)), r.arm_w * 0.32, r.arm_w * 0.2,
+              along + in * 0.7);
+      arms.region(st.skin);
+    }
     arms.draw();
   }
   return body_of(r);

@@ -72,9 +72,10 @@ void fool(cairo_t* cr, const Style& st) {
   f.pose = Pose::walk;
   f.wear = Wear::cap;
   f.lean = -0.08;
-  f.hand_l = Pt{8, -16};
+  f.hand_l = Pt{8, -13};
   f.hand_r = Pt{30, 2};
   const Body b = figure(cr, st, f);
+  grip(cr, st, b.hand_l, std::atan2(top.x - 20, -(top.y + 2)), b.fist);
   flower(cr, st, {b.hand_r.x + 3, b.hand_r.y - 6}, 5, dye::white);
   beast(cr, st, {Kind::dog, {-34, 58}, 26, 1, Gait::rear, dye::white});
 }
