@@ -58,7 +58,8 @@ Game::Game(Services services)
       Objects(*this, *this, *services.device),
       Screens(*this, *services.device),
       Drawing(*services.renderer, *this, frame_),
-      services_(services) {}
+      services_(services),
+      access_(std::make_unique<Accessibility>(*this)) {}
 
 Game::~Game() = default;
 
@@ -261,15 +262,19 @@ void Input::touch_down(double x, double y) { touch_queue_.push_back({TouchEvent:
 void Input::touch_move(double x, double y) { touch_queue_.push_back({TouchEvent::move, x, y}); }
 void Input::touch_up() { touch_queue_.push_back({TouchEvent::up, 0, 0}); }
 
-void Game::dispatch_touch(double px, double py, bool press) {
+Object* Game::object_at(double px, double py) const {
   std::vector<Object*> order = draw_order();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    Object& o = **it;
-    if (!point_on(o, px, py)) continue;
-    const Handler& h = press ? o.kind_->on_press : o.kind_->on_release;
-    if (h) h(o);
-    return;
+    if (point_on(**it, px, py)) return *it;
   }
+  return nullptr;
+}
+
+void Game::dispatch_touch(double px, double py, bool press) {
+  Object* o = object_at(px, py);
+  if (!o) return;
+  const Handler& h = press ? o->kind_->on_press : o->kind_->on_release;
+  if (h) h(*o);
 }
 
 std::vector<Object*> Game::draw_order() const {
@@ -356,9 +361,11 @@ void Game::run_frame() {
   // 6. Drawing.
   if (drawing_) {
     texts_.clear();
+    canvases_.clear();
     renderer().begin_frame(0x000000);
     for (Object* o : draw_order()) {
       if (!o->alive_) continue;
+      drawer_ = o->id_;
       if (o->kind_->on_draw) {
         o->kind_->on_draw(*o);
       } else {
@@ -366,8 +373,11 @@ void Game::run_frame() {
       }
       if (target_ != 0) canvas_target(0);  // a handler that forgot to direct drawing back
     }
+    drawer_ = kNoObject;
+    access_->draw_focus(renderer());
     renderer().end_frame();
     last_texts_.swap(texts_);
+    last_canvases_.swap(canvases_);
   }
   if (frame_ % 60 == 0) layouts_.trim(frame_);
 
@@ -376,6 +386,7 @@ void Game::run_frame() {
   // 7. The switch, restart or end asked for during the frame.
   Pending p = pending_;
   pending_ = Pending::none;
+  bool switched = false;
   switch (p) {
     case Pending::none: break;
     case Pending::end: ended_ = true; break;
@@ -389,10 +400,12 @@ void Game::run_frame() {
       }
       leave();
       enter(*it);
+      switched = true;
       break;
     }
   }
   sweep();
+  access_->frame_done(drawing_, switched);
 }
 
 // --- drawing ---------------------------------------------------------------------------
@@ -435,8 +448,11 @@ const TextLayout& Drawing::layout_for(std::string_view text, double line_spacing
 void Drawing::draw_layout(const TextLayout& layout, double x, double y, double xscale, double yscale, double angle,
                           std::string_view original) {
   FontHandle font = current_font();
+  double box_w = layout.width * std::fabs(xscale), box_h = layout.height() * std::fabs(yscale);
+  double box_x = x - (draw_.halign == HAlign::center ? box_w / 2 : draw_.halign == HAlign::right ? box_w : 0);
+  double box_y = y - (draw_.valign == VAlign::middle ? box_h / 2 : draw_.valign == VAlign::bottom ? box_h : 0);
   texts_.push_back(DrawnText{std::string(original), draw_.font, draw_.color, x, y, draw_.halign, draw_.valign,
-                             draw_.alpha, target_ != 0});
+                             draw_.alpha, target_ != 0, drawer_, box_x, box_y, box_w, box_h, target_});
   if (!font) return;
   double line_h = renderer_.line_height(font);
   double block_h = layout.height();
@@ -495,7 +511,9 @@ void Drawing::canvas_target(CanvasHandle c) {
 }
 void Drawing::canvas_clear(Color c, double alpha) { renderer_.clear_target(c, alpha); }
 void Drawing::canvas_draw(CanvasHandle c, double x, double y) {
-  if (canvas_exists(c)) renderer_.draw_canvas(c, x, y, draw_.alpha);
+  if (!canvas_exists(c)) return;
+  renderer_.draw_canvas(c, x, y, draw_.alpha);
+  if (target_ == 0) canvases_.push_back(DrawnCanvas{drawer_, c, x, y});
 }
 void Drawing::lose_canvases() { renderer_.lose_canvases(); }
 

@@ -31,6 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/accessibility.h"
 #include "engine/object.h"
 #include "engine/ports.h"
 #include "engine/text_layout.h"
@@ -282,8 +283,19 @@ class Drawing {
     VAlign valign;
     double alpha;
     bool canvas;
+    // Not in the state dump: who drew it, where (in the space of its target) and into which canvas.
+    ObjectId owner = kNoObject;
+    double left = 0, top = 0, width = 0, height = 0;
+    CanvasHandle target = 0;
   };
   const std::vector<DrawnText>& drawn_texts() const { return last_texts_; }
+  // The canvases drawn on the screen in the last frame, and by whom.
+  struct DrawnCanvas {
+    ObjectId owner;
+    CanvasHandle canvas;
+    double x, y;
+  };
+  const std::vector<DrawnCanvas>& drawn_canvases() const { return last_canvases_; }
 
  protected:
   Drawing(Renderer& renderer, const Registry& registry, const std::int64_t& frame)
@@ -293,6 +305,8 @@ class Drawing {
   DrawState draw_;
   CanvasHandle target_ = 0;
   std::vector<DrawnText> texts_, last_texts_;
+  std::vector<DrawnCanvas> canvases_, last_canvases_;
+  ObjectId drawer_ = kNoObject;  // the object whose draw handler runs
   LayoutCache layouts_;
 
  private:
@@ -343,7 +357,13 @@ class Game : public Registry, public Objects, public Screens, public Input, publ
   // The whole state as one JSON document (the automation contract).
   nlohmann::json state_json() const;
 
+  // What a screen reader or a keyboard is offered (engine/accessibility.h).
+  Accessibility& accessibility() { return *access_; }
+  // The object a touch at (px, py) reaches: the one drawn last whose image holds it.
+  Object* object_at(double px, double py) const;
+
  private:
+  friend class Accessibility;
   void enter(const Screen& screen);
   void leave();
   void dispatch_touch(double px, double py, bool press);
@@ -352,6 +372,7 @@ class Game : public Registry, public Objects, public Screens, public Input, publ
   Services services_;
   std::int64_t frame_ = 0;
   bool drawing_ = true;
+  std::unique_ptr<Accessibility> access_;
 };
 
 }  // namespace tarot

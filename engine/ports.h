@@ -82,6 +82,9 @@ class Renderer {
   virtual void set_target(CanvasHandle canvas) = 0;
   virtual void clear_target(Color color, double alpha) = 0;
   virtual void draw_canvas(CanvasHandle canvas, double x, double y, double alpha) = 0;
+  // A filled rectangle, its top-left corner at (x, y); for the keyboard's focus
+  // ring. A renderer without it draws nothing.
+  virtual void fill_rect(double /*x*/, double /*y*/, double /*w*/, double /*h*/, Color /*color*/, double /*alpha*/) {}
 
   virtual void begin_frame(Color background) = 0;
   virtual void end_frame() = 0;

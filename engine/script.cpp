@@ -1,5 +1,6 @@
 #include "engine/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cstring>
@@ -169,6 +170,21 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
   } else if (cmd == "back") {
     if (!args(0)) return false;
     game_.press_back();
+  } else if (cmd == "key") {
+    // Tab moves the focus at once; Enter and Space go down and up over two frames, as tap does.
+    static const std::pair<const char*, AccessKey> kKeys[] = {
+        {"tab", AccessKey::tab}, {"shift+tab", AccessKey::shift_tab}, {"enter", AccessKey::enter},
+        {"space", AccessKey::space}, {"escape", AccessKey::back},     {"backspace", AccessKey::back}};
+    if (!args(1)) return false;
+    const auto* k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& p) { return w[1] == p.first; });
+    if (k == std::end(kKeys)) {
+      error = "key: no key named " + quoted_excerpt(w[1]) + " (tab, shift+tab, enter, space, escape, backspace)";
+      return false;
+    }
+    game_.accessibility().key_down(k->second);
+    if (k->second == AccessKey::enter || k->second == AccessKey::space) run_frames(1);
+    game_.accessibility().key_up(k->second);
+    if (k->second == AccessKey::enter || k->second == AccessKey::space) run_frames(1);
   } else if (cmd == "lose-canvases") {
     if (!args(0)) return false;
     game_.lose_canvases();

@@ -1,5 +1,5 @@
 // The script by which tests and tools drive the app: one command per line
-// (frames, down, move, up, tap, back, lose-canvases, screenshot, state).
+// (frames, down, move, up, tap, back, key, lose-canvases, screenshot, state).
 #pragma once
 
 #include <functional>

@@ -7,6 +7,7 @@ void register_readings(App& app) {
   register_card_reading(app);
   register_card_of_the_day(app);
   register_tarot_wiki(app);
+  register_readings_labels(app);
 }
 
 }  // namespace tarot

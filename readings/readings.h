@@ -14,5 +14,6 @@ void register_select_one_card(App& app);
 void register_card_reading(App& app);
 void register_card_of_the_day(App& app);
 void register_tarot_wiki(App& app);
+void register_readings_labels(App& app);  // access_labels.cpp
 
 }  // namespace tarot

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "shell/access_labels.h"
 #include "shell/app.h"
 #include "shell/layouts.h"
 #include "shell/shell_kinds.h"
@@ -31,6 +32,7 @@ void register_shell(App& app) {
   register_logo(app);
   register_sound_switch(app);
   register_store_links(app);
+  register_shell_labels(app);
 
   for (const ScreenLayout& layout : screen_layouts()) {
     Screen screen{std::string(layout.screen), {}, {}};

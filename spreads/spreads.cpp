@@ -10,6 +10,7 @@
 #include "shell/app.h"
 #include "shell/buttons.h"
 #include "shell/layouts.h"
+#include "spreads/access_labels.h"
 #include "spreads/pergamino.h"
 #include "spreads/popup.h"
 #include "spreads/spread_card.h"
@@ -78,6 +79,7 @@ void register_spreads(App& app) {
     add_screen_with_way_back(g, s.spread_screen, spread_layout(s));
   }
   g.place(kSpreadMenuScreen, menu);
+  register_spreads_labels(app);
 }
 
 }  // namespace tarot

@@ -197,6 +197,32 @@ std::optional<Date> parse_date(const std::string& text) {
 
 // --- events -------------------------------------------------------------------------------
 
+namespace {
+
+// Tab and Shift+Tab move the keyboard's focus; Enter and Space, held, hold a
+// touch on the focused button (engine/accessibility.h).
+void key_to_focus(Game& game, const SDL_KeyboardEvent& k, bool down) {
+  Accessibility& a = game.accessibility();
+  switch (k.keysym.sym) {
+    case SDLK_TAB:
+      if (down) a.key_down((k.keysym.mod & KMOD_SHIFT) ? AccessKey::shift_tab : AccessKey::tab);
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE:
+      if (k.repeat) break;
+      if (down) {
+        a.key_down(k.keysym.sym == SDLK_SPACE ? AccessKey::space : AccessKey::enter);
+      } else {
+        a.key_up(k.keysym.sym == SDLK_SPACE ? AccessKey::space : AccessKey::enter);
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
 void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -271,7 +297,9 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
                               e.key.keysym.sym == SDLK_AC_BACK)) {
           game.press_back();
         }
+        key_to_focus(game, e.key, true);
         break;
+      case SDL_KEYUP: key_to_focus(game, e.key, false); break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET: game.lose_canvases(); break;
       default:

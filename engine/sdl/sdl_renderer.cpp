@@ -142,7 +142,7 @@ struct SdlRenderer::Impl {
   // One drawing call of a frame, kept so that a frame or a canvas whose calls
   // are the same as last time is not drawn again.
   struct Command {
-    enum Kind : std::uint8_t { copy, clear } kind = copy;
+    enum Kind : std::uint8_t { copy, clear, fill } kind = copy;
     SDL_Texture* tex = nullptr;
     bool whole = false;  // the whole texture, else `src`
     bool opaque = false;
@@ -217,6 +217,13 @@ struct SdlRenderer::Impl {
       SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
       SDL_RenderClear(renderer);
       SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      return;
+    }
+    if (c.kind == Command::fill) {
+      const SDL_FRect rect{c.dx, c.dy, c.dw, c.dh};
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(renderer, &rect);
       return;
     }
     SDL_SetTextureColorMod(c.tex, c.r, c.g, c.b);
@@ -946,6 +953,21 @@ void SdlRenderer::draw_canvas(CanvasHandle h, double x, double y, double alpha) 
   c.dh = static_cast<float>(cv->h);
   c.a = to_byte(alpha);
   c.version = cv->version;
+  impl_->record(c);
+}
+
+void SdlRenderer::fill_rect(double x, double y, double w, double h, Color color, double alpha) {
+  if (w <= 0 || h <= 0 || alpha <= 0) return;
+  Impl::Command c;
+  c.kind = Impl::Command::fill;
+  c.dx = static_cast<float>(x);
+  c.dy = static_cast<float>(y);
+  c.dw = static_cast<float>(w);
+  c.dh = static_cast<float>(h);
+  c.r = (color >> 16) & 0xFF;
+  c.g = (color >> 8) & 0xFF;
+  c.b = color & 0xFF;
+  c.a = to_byte(alpha);
   impl_->record(c);
 }
 

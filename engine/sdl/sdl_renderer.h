@@ -44,6 +44,7 @@ class SdlRenderer final : public Renderer {
   void set_target(CanvasHandle canvas) override;
   void clear_target(Color color, double alpha) override;
   void draw_canvas(CanvasHandle canvas, double x, double y, double alpha) override;
+  void fill_rect(double x, double y, double w, double h, Color color, double alpha) override;
 
   void begin_frame(Color background) override;
   void end_frame() override;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/access_labels.h"
 #include "shell/texts.h"
 #include "shell/texts_check.h"
 
@@ -59,8 +60,10 @@ std::vector<long> code_points(const std::string& s) {
 }
 
 TEST(ShippedTexts, BothSectionsHoldEveryKeyOnceAndNothingElse) {
-  const std::vector<std::string> expected = all_keys();
+  std::vector<std::string> expected = all_keys();
   ASSERT_EQ(expected.size(), 74u);
+  // After them, the words only a screen reader says.
+  expected.insert(expected.end(), access_caption_keys().begin(), access_caption_keys().end());
   std::map<std::string, std::vector<std::string>> keys_by_section;
   std::string section;
   for (const std::string& line : lines_of(kShipped)) {
