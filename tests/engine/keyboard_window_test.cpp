@@ -1,0 +1,223 @@
+// The program in a real window on a virtual X display, used with the keyboard
+// alone, as a person who cannot use a pointer would: a topic reading, the card
+// of the day, the card browser and a spread, with Tab, Shift+Tab, Enter, Space
+// and Escape sent by xdotool. Skipped only when the virtual display cannot start.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+pid_t spawn(const std::vector<std::string>& argv, int in, int out, const std::string& display = "") {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (in >= 0) dup2(in, 0);
+    if (out >= 0) dup2(out, 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    setenv("LSAN_OPTIONS", "suppressions=" TAROT_LSAN_SUPPRESSIONS, 0);
+    if (!display.empty()) {
+      setenv("DISPLAY", display.c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+      unsetenv("SDL_VIDEODRIVER");
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+std::string read_line(int fd, std::chrono::milliseconds timeout) {
+  std::string line;
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  char c = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    if (read(fd, &c, 1) != 1) break;
+    if (c == '\n') return line;
+    line += c;
+  }
+  return "";
+}
+
+std::string output_of(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  pclose(p);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+class KeyboardWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+                  -1, -1);
+    close(fds[1]);
+    const std::string number = read_line(fds[0], 5000ms);
+    close(fds[0]);
+    if (number.empty()) GTEST_SKIP() << "Xvfb cannot start here";
+    display_ = ":" + number;
+    ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0) << "xdotool is missing: run scripts/setup.sh";
+    xdo_ = "DISPLAY=" + display_ + " xdotool ";
+
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    app_ = spawn({TAROT_PROGRAM, "--assets", TAROT_ASSETS, "--lang", "en", "--date", "2026-12-23", "--seed", "1",
+                  "--script", "-"},
+                 in[0], out[1], display_);
+    close(in[0]);
+    close(out[1]);
+    to_ = in[1];
+    from_ = out[0];
+    frames(70);
+    ASSERT_EQ(state()["room"], "rm_main");
+    window_ = output_of(xdo_ + "search --sync --onlyvisible --pid " + std::to_string(app_));
+    ASSERT_FALSE(window_.empty());
+    // No window manager: the window is given the keyboard directly.
+    ASSERT_EQ(std::system((xdo_ + "windowfocus --sync " + window_ + " >/dev/null 2>&1").c_str()), 0);
+  }
+  void TearDown() override {
+    if (to_ >= 0) close(to_);
+    if (from_ >= 0) close(from_);
+    for (pid_t p : {app_, xvfb_}) {
+      if (p <= 0) continue;
+      kill(p, SIGTERM);
+      waitpid(p, nullptr, 0);
+    }
+  }
+
+  void send(const std::string& line) {
+    const std::string l = line + "\n";
+    ASSERT_EQ(write(to_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
+  }
+  nlohmann::json state() {
+    send("state -");
+    const std::string line = read_line(from_, 20000ms);
+    return line.empty() ? nlohmann::json() : nlohmann::json::parse(line, nullptr, false);
+  }
+  void frames(int n) {
+    send("frames " + std::to_string(n));
+    state();  // waits for them to run
+  }
+  // Keys reach the app in the frames after they are sent.
+  void key(const std::string& chord, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      ASSERT_EQ(std::system((xdo_ + "key --delay 30 " + chord).c_str()), 0);
+      std::this_thread::sleep_for(60ms);
+      frames(3);
+    }
+  }
+  std::string room() { return state()["room"]; }
+  int count(const std::string& kind) {
+    int n = 0;
+    const nlohmann::json s = state();  // kept: a loop over part of a temporary would outlive it
+    for (const auto& o : s["objects"]) n += o["kind"] == kind ? 1 : 0;
+    return n;
+  }
+
+  pid_t xvfb_ = -1, app_ = -1;
+  int to_ = -1, from_ = -1;
+  std::string display_, xdo_, window_;
+};
+
+// The buttons of each screen in reading order (rows from the top, each from the
+// left) fix how many Tabs reach a button.
+TEST_F(KeyboardWindow, ATopicReadingTheCardOfTheDayTheBrowserAndASpreadWithKeysAlone) {
+  // Main menu: sound, close, choose your question, the logo, tarot spreads, card of the day, tarot wiki.
+  key("Tab", 3);
+  key("Return");
+  ASSERT_EQ(room(), "rm_chooseyourquestion");
+  key("Tab", 2);  // the way back, then Health
+  key("space");
+  ASSERT_EQ(room(), "rm_selectonecard");
+  EXPECT_EQ(state()["globals"]["prediccion"], "salud");
+  frames(300);  // the pile and the deal
+  key("Tab", 2);  // a face-down card
+  key("Return");
+  frames(150);
+  EXPECT_EQ(count("carta_selectonecard"), 1);
+  key("shift+Tab");  // the continue button, the last row
+  key("Return");
+  ASSERT_EQ(room(), "rm_cardselected");
+  key("Tab");
+  key("Return");  // the way back, first of every screen
+  ASSERT_EQ(room(), "rm_main");
+
+  key("Tab", 6);
+  key("Return");
+  ASSERT_EQ(room(), "rm_cardoftheday");
+  // Space held on the arrow that shows the later lines holds the touch on it.
+  key("Tab", 3);
+  ASSERT_EQ(std::system((xdo_ + "keydown space").c_str()), 0);
+  std::this_thread::sleep_for(60ms);
+  frames(10);
+  ASSERT_EQ(std::system((xdo_ + "keyup space").c_str()), 0);
+  std::this_thread::sleep_for(60ms);
+  frames(3);
+  EXPECT_LT(state()["globals"]["scroll"].get<double>(), -20);
+  key("Tab", 1);  // round to the way back
+  key("Return");
+  ASSERT_EQ(room(), "rm_main");
+
+  key("Tab", 7);
+  key("Return");
+  ASSERT_EQ(room(), "rm_tarotwiki");
+  key("Tab", 2);  // the way back (top right), then the first card
+  key("Return");
+  ASSERT_EQ(room(), "rm_cardselected");
+  EXPECT_EQ(state()["globals"]["cartaelegida"], 1);
+  key("Tab");
+  key("Return");
+  ASSERT_EQ(room(), "rm_main");
+
+  key("Tab", 5);
+  key("Return");
+  ASSERT_EQ(room(), "rm_tarotreading");
+  key("Tab", 2);  // the way back, then the five-card spread
+  key("Return");
+  ASSERT_EQ(room(), "rm_fivecards_explain");
+  key("Tab", 2);  // the way back, then continue under the parchment
+  key("Return");
+  ASSERT_EQ(room(), "rm_fivecards");
+  frames(260);  // every back faded in
+  key("Tab", 3);  // the way back, restart, then card 5 at the top
+  key("Return");
+  frames(100);
+  EXPECT_EQ(count("fivecards_cartas"), 1);
+  key("Return");  // the turned card opens its popup
+  frames(40);
+  EXPECT_EQ(count("popup"), 1);
+  EXPECT_FALSE(state()["globals"]["textopopup"].get<std::string>().empty());
+
+  // Escape is the back key: it ends the app on the main menu only.
+  key("Escape");
+  EXPECT_EQ(room(), "rm_fivecards");
+}
+
+}  // namespace
