@@ -88,7 +88,7 @@ build() {
   # The folder to serve. The service worker's cache is named after a hash of
   # every file, so a new build replaces the old cache whole.
   rm -rf "$site.tmp" && mkdir -p "$site.tmp/icons"
-  cp "$here"/web/page/{index.html,style.css,shell.js,manifest.webmanifest} "$site.tmp/"
+  cp "$here"/web/page/{index.html,style.css,shell.js,mirror.js,manifest.webmanifest} "$site.tmp/"
   cp "$out"/wasm/web/tarot.{js,wasm,data} "$site.tmp/"
   cp "$out"/icons/icon-{192,512}.png "$site.tmp/icons/"
   local files version
@@ -129,6 +129,7 @@ case "${1:-build}" in
     "$here/scripts/setup.sh" chromium
     python3 "$here/tests/web/browser_test.py" --site "$site" --tarot "$host/app/tarot" \
       --assets "$host/assets" --out "$out/test"
+    python3 "$here/tests/web/a11y_test.py" --site "$site" --tarot "$host/app/tarot" --out "$out/test"
     ;;
   *) echo "usage: scripts/web.sh [build | serve [--lan] [--port N] | test]" >&2; exit 2 ;;
 esac

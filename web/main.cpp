@@ -27,6 +27,7 @@
 #include "engine/sdl/sdl_platform.h"
 #include "engine/web/frame_pacer.h"
 #include "shell/app.h"
+#include "web/access.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ std::unique_ptr<Session> start(int argc, char** argv, std::string& error) {
     services.audio = &s->counted_sound;
   }
   s->game = std::make_unique<Game>(services);
+  tarot::web_access_attach(*s->game);  // the page's accessible mirror (web/page/mirror.js)
   const std::string assets = "/assets";  // the data package puts them there
   if (!tarot::load_assets(*s->game, assets, error, tarot::app_assets())) return nullptr;
   s->installed = tarot::install_app(*s->game, assets);
