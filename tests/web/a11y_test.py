@@ -194,6 +194,24 @@ def main():
               "the icon buttons are named: " + ", ".join(names))
         check(page.evaluate("document.documentElement.lang") == "en", "the page's language is the app's")
 
+        # The keyboard: Tab from nowhere reaches the first button, the page's focus
+        # and the app's ring move together, Shift+Tab goes back.
+        def key(k, code, vk, shift=False):
+            for kind in ("keyDown", "keyUp"):
+                page.send("Input.dispatchKeyEvent", type=kind, key=k, code=code, windowsVirtualKeyCode=vk,
+                          nativeVirtualKeyCode=vk, modifiers=8 if shift else 0)
+            time.sleep(0.3)
+        focused = lambda: page.evaluate("[document.activeElement.textContent, "
+                                        "Number(document.activeElement.dataset.node || -1) === "
+                                        "Module._tarot_access_focus()]")
+        key("Tab", "Tab", 9)
+        check(focused() == ["Sound on", True], f"Tab reaches the first button, ring and page alike ({focused()})")
+        key("Tab", "Tab", 9)
+        check(focused() == ["Close the app", True], f"Tab goes on in reading order ({focused()})")
+        key("Tab", "Tab", 9, shift=True)
+        check(focused() == ["Sound on", True], f"Shift+Tab goes back ({focused()})")
+        page.evaluate("document.activeElement.blur()")
+
         # --- a topic reading ---------------------------------------------------------------
         tree.press_named("Choose your question")
         tree.wait_button("Health")
