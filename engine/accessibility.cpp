@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include <nlohmann/json.hpp>
@@ -154,7 +155,7 @@ void Accessibility::build() {
   collect(cands);
   const std::vector<Object*> order = game_.draw_order();
   std::map<ObjectId, std::size_t> rank;
-  std::vector<Box> boxes(order.size());
+  std::vector<Box> boxes(order.size());  // empty for an object that no touch reaches
   for (std::size_t i = 0; i < order.size(); ++i) {
     rank[order[i]->id()] = i;
     boxes[i] = sprite_box(*order[i], game_.sprite(order[i]->sprite));
@@ -177,7 +178,7 @@ void Accessibility::build() {
       const std::size_t me = rank[o.id()];
       std::vector<const Object*> above;
       for (std::size_t i = me + 1; i < order.size(); ++i) {
-        if (boxes[i].overlaps(c.box) && game_.sprite(order[i]->sprite)) above.push_back(order[i]);
+        if (!boxes[i].empty() && boxes[i].overlaps(c.box)) above.push_back(order[i]);
       }
       if (!above.empty()) {
         bool reachable = false;
@@ -284,6 +285,17 @@ std::string Accessibility::snapshot_json() {
   nlohmann::json j{{"version", s.version}, {"places", s.places}, {"screen", s.screen},
                    {"title", s.title},     {"focus", focus_},     {"nodes", std::move(nodes)}};
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string Accessibility::places_text() {
+  std::string out;
+  char line[96];
+  for (const AccessNode& n : snapshot().nodes) {
+    const int len = std::snprintf(line, sizeof line, "%d %lld %lld %lld %lld\n", n.id, std::llround(n.x),
+                                  std::llround(n.y), std::llround(n.w), std::llround(n.h));
+    if (len > 0) out.append(line, static_cast<std::size_t>(std::min<int>(len, sizeof line - 1)));
+  }
+  return out;
 }
 
 // --- the keyboard -------------------------------------------------------------------------

@@ -82,6 +82,9 @@ class Accessibility {
   const AccessSnapshot& snapshot();
   // The snapshot as one JSON document (the page's mirror reads it).
   std::string snapshot_json();
+  // Only the places, one node a line: "id x y w h", whole pixels. What the page
+  // asks for when the places alone changed (a grid moving), at a tenth of the cost.
+  std::string places_text();
 
   // --- the keyboard ---
   // Tab and Shift+Tab move the focus at once; Enter and Space press the focused

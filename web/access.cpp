@@ -34,6 +34,13 @@ EMSCRIPTEN_KEEPALIVE const char* tarot_access_snapshot() {
   return json.c_str();
 }
 
+// Only the places, "id x y w h" a line, for when the version is unchanged.
+EMSCRIPTEN_KEEPALIVE const char* tarot_access_places_text() {
+  static std::string text;
+  text = access() ? access()->places_text() : "";
+  return text.c_str();
+}
+
 // The button the keyboard's focus is on, -1 for none; the page follows it, and
 // tells it where the page's own focus went (-1: away from every button).
 EMSCRIPTEN_KEEPALIVE int tarot_access_focus() { return access() ? access()->focus() : -1; }

@@ -150,28 +150,32 @@
     const M = api();
     if (!M) return;
     const v = M._tarot_access_version(), p = M._tarot_access_places();
-    if (v !== version || p !== places) {
+    if (v !== version) {
       const snap = JSON.parse(M.UTF8ToString(M._tarot_access_snapshot()));
       fit();
-      if (v !== version) {
-        update(snap);
-        if (snap.screen !== screen || snap.title !== title) {
-          // Emptied first, so that the same heading twice (a screen dealt again) is said again.
-          live.textContent = '';
-          setTimeout(() => { live.textContent = snap.title; }, 50);
-        }
-        screen = snap.screen;
-        title = snap.title;
-      } else {
-        for (const n of snap.nodes) {
-          const el = elements.get(n.id);
-          if (el) place(el, n);
-        }
+      update(snap);
+      if (snap.screen !== screen || snap.title !== title) {
+        // Emptied first, so that the same heading twice (a screen dealt again) is said again.
+        live.textContent = '';
+        setTimeout(() => { live.textContent = snap.title; }, 50);
       }
-      version = v;
-      places = p;
+      screen = snap.screen;
+      title = snap.title;
       nodes = snap.nodes;
+    } else if (p !== places) {
+      // Only places: "id x y w h" a line.
+      const byId = new Map(nodes.map((n) => [n.id, n]));
+      for (const line of M.UTF8ToString(M._tarot_access_places_text()).split('\n')) {
+        const [id, x, y, w, h] = line.split(' ').map(Number);
+        const n = byId.get(id);
+        if (!n) continue;
+        Object.assign(n, { x, y, w, h });
+        const el = elements.get(id);
+        if (el) place(el, n);
+      }
     }
+    version = v;
+    places = p;
     follow(M);
   };
 
