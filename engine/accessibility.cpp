@@ -210,6 +210,11 @@ void Accessibility::build() {
       }
       n.detail = words.detail;
       if (c.box.empty()) c.box = {o.x, o.y, 1, 1};
+      // A long text runs past the screen, where nothing of it shows: its region ends there.
+      if (c.box.overlaps(screen)) {
+        const double l = std::max(c.box.x, 0.0), t = std::max(c.box.y, 0.0);
+        c.box = {l, t, std::min(c.box.x + c.box.w, screen.w) - l, std::min(c.box.y + c.box.h, screen.h) - t};
+      }
     }
     n.x = c.box.x;
     n.y = c.box.y;

@@ -267,3 +267,20 @@ TEST_F(AccessTest, TheStateDumpIsWhatItWasAndThePageGetsTheSnapshotAsJson) {
 
 }  // namespace
 }  // namespace tarot
+
+namespace tarot {
+namespace {
+
+TEST(AccessSpanish, TheLabelsAreInTheAppsLanguage) {
+  testing::AppHarness app(testing::HarnessOptions{"es"});
+  ASSERT_EQ(app.run("frames 66"), "");
+  const AccessSnapshot& s = app.game().accessibility().snapshot();
+  EXPECT_EQ(s.title, "Menú principal");
+  const AccessNode* sound = node_of_kind(s, "sound");
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->caption, "Sonido activado");
+  EXPECT_EQ(node_of_kind(s, "boton_cardoftheday")->caption, "Carta del día");
+}
+
+}  // namespace
+}  // namespace tarot
