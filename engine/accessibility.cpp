@@ -406,6 +406,8 @@ bool Accessibility::activate(ObjectId id) {
 
 void Accessibility::frame_done(bool drew, bool switched) {
   undrawn_ = switched || (undrawn_ && !drew);
+  // A finger or the mouse took over: the ring goes until the keyboard is used again.
+  if (game_.touch().pressed && tap_ == Tap::none) focus_ = kNoObject;
   if (tap_ == Tap::down_queued) {
     tap_ = Tap::held;
   } else if (tap_ == Tap::lift_after_down) {

@@ -105,7 +105,8 @@ class Accessibility {
 
   // --- hooks of the frame loop ---
   // After each frame: notes whether the snapshot may have changed, lifts a
-  // pressed tap, and drops a focus whose object is gone or whose screen was left.
+  // pressed tap, and drops a focus whose object is gone, whose screen was left,
+  // or that a finger's touch took over from.
   // `drew`: the frame was drawn; `switched`: a screen was entered after it was.
   void frame_done(bool drew, bool switched);
   // Draws the focus ring over the focused button, last in the frame.

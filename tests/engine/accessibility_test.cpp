@@ -232,6 +232,10 @@ TEST_F(AccessTest, TabWalksTheButtonsAndEnterPressesTheFocusedOneAsATap) {
   }
   EXPECT_FALSE(access().set_focus(id_of("fondo")));
   EXPECT_EQ(access().focus(), kNoObject);
+  // A touch of the finger hides the ring; the keyboard's next Tab brings it back.
+  access().key_down(AccessKey::tab);
+  ASSERT_EQ(app.run("tap 500 580"), "");
+  EXPECT_EQ(access().focus(), kNoObject);
 
   // The script's key command: Tab three times is the first menu button.
   go("key tab\nkey tab\nkey tab", "rm_main");
