@@ -141,7 +141,7 @@ TEST_F(AccessTest, AReadingOffersItsCardNameAsHeadingAndItsWholeTextAsTheCatalog
 TEST_F(AccessTest, TheBrowserNamesAllItsCardsAndTheKeyboardReachesThoseOnTheScreen) {
   go("frames 65\ntap 716 416", "rm_tarotwiki");
   expect_every_button_named();
-  EXPECT_EQ(snap().title, "Tarot wiki");
+  EXPECT_EQ(snap().title, "The 78 cards");
   std::vector<AccessNode> cards;
   for (const AccessNode& n : snap().nodes) {
     if (n.kind == "cartas_small") cards.push_back(n);

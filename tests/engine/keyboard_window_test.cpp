@@ -107,8 +107,18 @@ class KeyboardWindow : public ::testing::Test {
     if (from_ >= 0) close(from_);
     for (pid_t p : {app_, xvfb_}) {
       if (p <= 0) continue;
+      // A window turns SIGTERM into a quit event that a program blocked on its
+      // script never sees, so one that has not gone within two seconds is killed.
       kill(p, SIGTERM);
-      waitpid(p, nullptr, 0);
+      bool gone = false;
+      for (int i = 0; i < 40 && !gone; ++i) {
+        gone = waitpid(p, nullptr, WNOHANG) == p;
+        if (!gone) std::this_thread::sleep_for(50ms);
+      }
+      if (!gone) {
+        kill(p, SIGKILL);
+        waitpid(p, nullptr, 0);
+      }
     }
   }
 

@@ -213,7 +213,7 @@ def main():
         page.evaluate("document.activeElement.blur()")
 
         # --- a topic reading ---------------------------------------------------------------
-        tree.press_named("Choose your question")
+        tree.press_named("Reading by topic")
         tree.wait_button("Health")
         screen("the topic menu", "Choose one topic")
         tree.press_named("Health")
@@ -245,9 +245,9 @@ def main():
         tree.press_named("Back to the main menu")
 
         # --- the card browser: a card below the screen, pressed through the tree ------------
-        tree.press_named("Tarot wiki")
+        tree.press_named("The 78 cards")
         tree.wait_button(cards[78]["nombre"])
-        screen("the card browser", "Tarot wiki")
+        screen("the card browser", "The 78 cards")
         check(sum(1 for n in tree.button_names() if n in {c["nombre"] for c in cards.values()}) == 78,
               "the browser's 78 cards are buttons named by their cards")
         tree.press_named(cards[78]["nombre"])
