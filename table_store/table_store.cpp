@@ -428,6 +428,310 @@ const TableStore::KeyIndex& TableStore::key_index(const Cells& cells, std::size_
   return *by_column[column];
 }
 
+// Ordered indexes.
+
+namespace {
+
+// A value a query compares cells with, read in the kind of the column's cells.
+struct Probe {
+  double number = 0;
+  std::string_view text;
+};
+
+// Where an entry of an ordered index stands: its chunk and its slot in it. The end is
+// one chunk past the last, slot 0.
+struct Cursor {
+  std::size_t chunk = 0, slot = 0;
+  bool operator==(const Cursor& other) const { return chunk == other.chunk && slot == other.slot; }
+  bool operator!=(const Cursor& other) const { return !(*this == other); }
+};
+
+}  // namespace
+
+namespace {
+
+// Comparing the entries of one ordered index through the cells they stand for.
+template <typename Cells, typename IdIndex, typename Ordered>
+struct Order {
+  const Cells& cells;
+  const IdIndex& index;
+  const Ordered& o;
+
+  Position pos(std::uint32_t id) const { return static_cast<Position>(index[id - 1]); }
+  int cell(int column, Position a, Position b) const {
+    const auto& c = cells.columns[static_cast<std::size_t>(column)];
+    return c.numbers() ? compare3(c.number(a), c.number(b)) : compare3(c.text(a), c.text(b));
+  }
+  int probe(int column, std::uint32_t id, const Probe& p) const {
+    const auto& c = cells.columns[static_cast<std::size_t>(column)];
+    return c.numbers() ? compare3(c.number(pos(id)), p.number) : compare3(c.text(pos(id)), p.text);
+  }
+  bool is_nan(std::uint32_t id) const {
+    const auto& c = cells.columns[static_cast<std::size_t>(o.column)];
+    return c.numbers() && std::isnan(c.number(pos(id)));
+  }
+  // The order of the index: group cell, cell, id.
+  int entries(std::uint32_t a, std::uint32_t b) const {
+    const Position pa = pos(a), pb = pos(b);
+    if (o.group >= 0) {
+      if (int c = cell(o.group, pa, pb)) return c;
+    }
+    if (int c = cell(o.column, pa, pb)) return c;
+    return a < b ? -1 : (a > b ? 1 : 0);
+  }
+  bool same_key(std::uint32_t a, std::uint32_t b) const { return cell(o.column, pos(a), pos(b)) == 0; }
+
+  // The first entry for which `before` answers false; `before` must answer true for a
+  // front run of the entries and false for the rest.
+  template <typename Before>
+  Cursor first_not(Before before) const {
+    const auto& chunks = o.chunks;
+    auto it = std::partition_point(chunks.begin(), chunks.end(), [&](const auto& ch) { return before(ch.back()); });
+    if (it == chunks.end()) return end();
+    auto slot = std::partition_point(it->begin(), it->end(), before);
+    return {static_cast<std::size_t>(it - chunks.begin()), static_cast<std::size_t>(slot - it->begin())};
+  }
+  Cursor begin() const { return {0, 0}; }
+  Cursor end() const { return {o.chunks.size(), 0}; }
+  Cursor next(Cursor c) const {
+    if (++c.slot == o.chunks[c.chunk].size()) c = {c.chunk + 1, 0};
+    return c;
+  }
+  Cursor prev(Cursor c) const {
+    if (c.slot == 0) return {c.chunk - 1, o.chunks[c.chunk - 1].size() - 1};
+    return {c.chunk, c.slot - 1};
+  }
+  std::uint32_t at(Cursor c) const { return o.chunks[c.chunk][c.slot]; }
+  std::size_t rank(Cursor c) const {
+    std::size_t r = c.slot;
+    for (std::size_t k = 0; k < c.chunk; ++k) r += o.chunks[k].size();
+    return r;
+  }
+};
+
+template <typename Cells, typename IdIndex, typename Ordered>
+Order<Cells, IdIndex, Ordered> order_of(const Cells& cells, const IdIndex& index, const Ordered& o) {
+  return {cells, index, o};
+}
+
+}  // namespace
+
+const TableStore::OrderedIndex& TableStore::ordered_index(const Cells& cells, const IdIndex& index, int group,
+                                                          int column) const {
+  auto& list = cells.keys.ordered;
+  for (const auto& o : list) {
+    if (o->group == group && o->column == column) return *o;
+  }
+  auto o = std::make_unique<OrderedIndex>();
+  o->group = group;
+  o->column = column;
+  // The keys are copied out first and sorted together, so the sort reads memory in order
+  // rather than a cell of some far row at every comparison.
+  struct Entry {
+    std::string_view group_text, text;
+    double group_number, number;
+    std::uint32_t id;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(cells.height);
+  const Column& keys = cells.columns[static_cast<std::size_t>(column)];
+  const Column* groups = group >= 0 ? &cells.columns[static_cast<std::size_t>(group)] : nullptr;
+  const Column& ids = cells.columns[0];
+  for_each_live(cells, [&](std::size_t b, std::size_t i) {
+    const Position pos = (b << kShift) | i;
+    Entry e{};
+    e.id = static_cast<std::uint32_t>(ids.number(pos));
+    if (keys.numbers()) e.number = keys.number(pos);
+    else e.text = keys.text(pos);
+    if (groups && groups->numbers()) e.group_number = groups->number(pos);
+    else if (groups) e.group_text = groups->text(pos);
+    entries.push_back(e);
+    return true;
+  });
+  const bool group_numbers = groups && groups->numbers();
+  const bool numbers = keys.numbers();
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    if (groups) {
+      const int g = group_numbers ? compare3(a.group_number, b.group_number) : compare3(a.group_text, b.group_text);
+      if (g != 0) return g < 0;
+    }
+    const int c = numbers ? compare3(a.number, b.number) : compare3(a.text, b.text);
+    if (c != 0) return c < 0;
+    return a.id < b.id;
+  });
+  for (std::size_t k = 0; k < entries.size(); k += OrderedIndex::kChunk) {
+    auto& chunk = o->chunks.emplace_back();
+    const std::size_t end = std::min(entries.size(), k + OrderedIndex::kChunk);
+    chunk.reserve(end - k);
+    for (std::size_t e = k; e < end; ++e) chunk.push_back(entries[e].id);
+  }
+  o->size = entries.size();
+  (void)index;
+  list.push_back(std::move(o));
+  return *list.back();
+}
+
+void TableStore::ordered_add(OrderedIndex& o, const Cells& cells, const IdIndex& index, std::uint32_t id) {
+  auto order = order_of(cells, index, o);
+  ++o.size;
+  if (o.chunks.empty()) {
+    o.chunks.emplace_back(1, id);
+    return;
+  }
+  auto before = [&](std::uint32_t e) { return order.entries(e, id) < 0; };
+  // A new last entry (the usual insert into an index of ids or of growing keys) goes
+  // straight to the end.
+  std::size_t c = o.chunks.size() - 1;
+  std::size_t slot = o.chunks[c].size();
+  if (!before(o.chunks[c].back())) {
+    const Cursor at = order.first_not(before);
+    c = at.chunk;
+    slot = at.slot;
+  }
+  auto& chunk = o.chunks[c];
+  chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(slot), id);
+  if (chunk.size() >= 2 * OrderedIndex::kChunk) {
+    std::vector<std::uint32_t> upper(chunk.begin() + OrderedIndex::kChunk, chunk.end());
+    chunk.resize(OrderedIndex::kChunk);
+    o.chunks.insert(o.chunks.begin() + static_cast<std::ptrdiff_t>(c) + 1, std::move(upper));
+  }
+}
+
+void TableStore::ordered_remove(OrderedIndex& o, const Cells& cells, const IdIndex& index, std::uint32_t id) {
+  auto order = order_of(cells, index, o);
+  const Cursor at = order.first_not([&](std::uint32_t e) { return order.entries(e, id) < 0; });
+  if (at == order.end() || order.at(at) != id) return;
+  auto& chunk = o.chunks[at.chunk];
+  chunk.erase(chunk.begin() + static_cast<std::ptrdiff_t>(at.slot));
+  if (chunk.empty()) o.chunks.erase(o.chunks.begin() + static_cast<std::ptrdiff_t>(at.chunk));
+  --o.size;
+}
+
+bool TableStore::find_indexed(const Cells& cells, const IdIndex& index, int cond_column, ConditionOp cond_script,
+                              const std::vector<std::string>& args, int sort_column, bool ascending, double skip,
+                              double most, std::vector<Position>& rows) const {
+  const Op op = cond_script ? op_of(cond_script) : Op::kOther;
+  if (cond_script && (op == Op::kOther || op == Op::kNotEqual)) return false;
+  if (cond_script && args.size() < (op == Op::kBetween ? 2u : 1u)) return false;  // the scan finds nothing
+  auto full = [&](std::size_t count) { return most > 0 && static_cast<double>(count) >= most; };
+  auto probe_of = [&](int column, std::size_t arg) {
+    Probe p;
+    if (cells.columns[static_cast<std::size_t>(column)].numbers()) p.number = text_to_number(args[arg]);
+    else p.text = args[arg];
+    return p;
+  };
+
+  if (sort_column < 0) {
+    if (!cond_script || cond_column == 0) return false;  // ids are found by the scan's early end
+    if (op == Op::kEqual) {
+      // The key index holds each value's ids in row order.
+      const KeyIndex& keys = key_index(cells, static_cast<std::size_t>(cond_column));
+      const KeyIndex::Ids* ids = nullptr;
+      if (cells.columns[static_cast<std::size_t>(cond_column)].numbers()) {
+        const double x = text_to_number(args[0]);
+        auto it = keys.numbers.find(key_number(x));
+        if (it != keys.numbers.end()) ids = &it->second;
+      } else {
+        auto it = keys.texts.find(std::string_view(args[0]));
+        if (it != keys.texts.end()) ids = &it->second;
+      }
+      if (!ids) return true;
+      const std::size_t count = 1 + ids->more.size();
+      for (auto k = static_cast<std::size_t>(std::min(skip, static_cast<double>(count))); k < count && !full(rows.size());
+           ++k) {
+        const double id = k == 0 ? ids->first : ids->more[k - 1];
+        rows.push_back(static_cast<Position>(index[static_cast<std::size_t>(id) - 1]));
+      }
+      return true;
+    }
+  }
+
+  // The ordered index that answers the query, and the run of its entries that match.
+  int group = -1;
+  int column = sort_column;
+  if (sort_column < 0) {
+    column = cond_column;
+  } else if (cond_script && cond_column != sort_column) {
+    if (op != Op::kEqual) return false;
+    group = cond_column;
+  }
+  const OrderedIndex& o = ordered_index(cells, index, group, column);
+  auto order = order_of(cells, index, o);
+  Cursor lo = order.begin(), hi = order.end();
+  if (group >= 0) {
+    const Probe v = probe_of(group, 0);
+    if (!cells.columns[static_cast<std::size_t>(group)].numbers() || !std::isnan(v.number)) {
+      lo = order.first_not([&](std::uint32_t e) { return order.probe(group, e, v) < 0; });
+      hi = order.first_not([&](std::uint32_t e) { return order.probe(group, e, v) <= 0; });
+    } else {
+      hi = lo;
+    }
+  } else if (cond_script) {
+    const Probe a = probe_of(column, 0);
+    auto at_least = [&](const Probe& p) {
+      return order.first_not([&](std::uint32_t e) { return order.probe(column, e, p) < 0; });
+    };
+    auto above = [&](const Probe& p) {
+      return order.first_not([&](std::uint32_t e) { return order.probe(column, e, p) <= 0; });
+    };
+    // NaN cells sort last and pass no comparison.
+    auto numbers_end = [&]() { return order.first_not([&](std::uint32_t e) { return !order.is_nan(e); }); };
+    switch (op) {
+      case Op::kEqual: lo = at_least(a), hi = above(a); break;
+      case Op::kGt: lo = above(a), hi = numbers_end(); break;
+      case Op::kGte: lo = at_least(a), hi = numbers_end(); break;
+      case Op::kLt: hi = at_least(a); break;
+      case Op::kBetween: lo = at_least(a), hi = above(probe_of(column, 1)); break;
+      default: return false;
+    }
+    if (order.rank(hi) <= order.rank(lo)) hi = lo;
+  }
+
+  if (sort_column < 0) {
+    // A range in row order: worth it when the range is small against the rows a scan
+    // would read to fill the page.
+    const double matches = static_cast<double>(order.rank(hi) - order.rank(lo));
+    const double live = static_cast<double>(cells.height);
+    const double scan = most > 0 ? std::min(live, (skip + most) * live / std::max(matches, 1.0)) : live;
+    if (matches * 2 > scan) return false;
+    std::vector<std::uint32_t> ids;
+    ids.reserve(static_cast<std::size_t>(matches));
+    for (Cursor c = lo; c != hi; c = order.next(c)) ids.push_back(order.at(c));
+    std::sort(ids.begin(), ids.end());
+    for (auto k = static_cast<std::size_t>(std::min(skip, matches)); k < ids.size() && !full(rows.size()); ++k) {
+      rows.push_back(order.pos(ids[k]));
+    }
+    return true;
+  }
+
+  auto emit = [&](Cursor c) {
+    if (skip > 0) {
+      skip -= 1;
+      return true;
+    }
+    rows.push_back(order.pos(order.at(c)));
+    return !full(rows.size());
+  };
+  if (ascending) {
+    for (Cursor c = lo; c != hi; c = order.next(c)) {
+      if (!emit(c)) break;
+    }
+    return true;
+  }
+  // Descending: runs of equal cells from the last, each in row order.
+  Cursor e = hi;
+  while (e != lo) {
+    const Cursor last = order.prev(e);
+    Cursor s = last;
+    while (s != lo && order.same_key(order.at(order.prev(s)), order.at(last))) s = order.prev(s);
+    for (Cursor c = s; c != e; c = order.next(c)) {
+      if (!emit(c)) return true;
+    }
+    e = s;
+  }
+  return true;
+}
+
 void TableStore::db_init() { db_free(); }
 
 void TableStore::db_table_create(std::string_view table, std::string_view columns) {
@@ -510,6 +814,7 @@ double TableStore::db_record_insert(std::string_view table, const std::vector<Va
   for (std::size_t c = 0; c < by_column.size(); ++c) {
     if (by_column[c]) index_add(*by_column[c], cells.columns[c], pos, id);
   }
+  for (auto& ordered : cells.keys.ordered) ordered_add(*ordered, cells, *t.index, static_cast<std::uint32_t>(id));
   return id;
 }
 
@@ -569,21 +874,25 @@ Grid TableStore::db_record_find_values(std::string_view table, std::string_view 
 
   std::vector<std::string> args;
   const Column* cond_column = nullptr;
+  int cond_number = -1;
   if (cond_script) {
     args = string_parse(cond_args, "|", false);
     if (args.empty()) return Grid();
     auto it = numbers.find(args.front());
     if (it == numbers.end()) return Grid();
+    cond_number = it->second;
     cond_column = &columns[static_cast<std::size_t>(it->second)];
     args.erase(args.begin());
   }
 
   const Column* sort_column = nullptr;
+  int sort_number = -1;
   bool ascending = false;
   if (!sort.empty()) {
     std::vector<std::string> words = string_parse(sort, " ", false);
     auto it = numbers.find(words.front());
     if (it == numbers.end()) return Grid();
+    sort_number = it->second;
     sort_column = &columns[static_cast<std::size_t>(it->second)];
     ascending = words.size() > 1 && words[1] == "ASC";
   }
@@ -594,6 +903,18 @@ Grid TableStore::db_record_find_values(std::string_view table, std::string_view 
   double most = limit > 0 ? std::ceil(limit) : 0;
 
   std::vector<Position> rows;  // when sorting, every match
+  auto result = [&](std::size_t first, std::size_t count) {
+    std::vector<Value> out;
+    out.reserve(count * selected.size());
+    for (std::size_t i = first; i < first + count; ++i) {
+      for (int c : selected) out.push_back(columns[static_cast<std::size_t>(c)].value(rows[i]));
+    }
+    return Grid(static_cast<int>(selected.size()), static_cast<int>(count), std::move(out));
+  };
+  if (find_indexed(cells, *t.index, cond_number, cond_script, args, sort_number, ascending, skip, most, rows)) {
+    if (sort_column && rows.empty()) return Grid();
+    return result(0, rows.size());
+  }
   auto note = [&](Position p) {
     if (sort_column) {
       rows.push_back(p);
@@ -682,12 +1003,7 @@ Grid TableStore::db_record_find_values(std::string_view table, std::string_view 
     }
   }
 
-  std::vector<Value> out;
-  out.reserve(count * selected.size());
-  for (std::size_t i = first; i < first + count; ++i) {
-    for (int c : selected) out.push_back(columns[static_cast<std::size_t>(c)].value(rows[i]));
-  }
-  return Grid(static_cast<int>(selected.size()), static_cast<int>(count), std::move(out));
+  return result(first, count);
 }
 
 std::vector<double> TableStore::db_record_find_ids(std::string_view table, ConditionOp cond_script,
@@ -745,8 +1061,15 @@ int TableStore::db_record_update(std::string_view table, double id, std::string_
   auto put = [&](std::size_t c, auto set) {
     KeyIndex* keys = c < by_column.size() ? by_column[c].get() : nullptr;
     if (keys) index_remove(*keys, cells.columns[c], pos, id);
+    const auto cell = static_cast<int>(c);
+    for (auto& ordered : cells.keys.ordered) {
+      if (ordered->column == cell || ordered->group == cell) ordered_remove(*ordered, cells, *t.index, static_cast<std::uint32_t>(id));
+    }
     set(cells.columns[c]);
     if (keys) index_add(*keys, cells.columns[c], pos, id);
+    for (auto& ordered : cells.keys.ordered) {
+      if (ordered->column == cell || ordered->group == cell) ordered_add(*ordered, cells, *t.index, static_cast<std::uint32_t>(id));
+    }
   };
   if (values.size() == listed.size()) {
     for (std::size_t i = 0; i < listed.size(); ++i) {
@@ -798,6 +1121,7 @@ int TableStore::db_record_delete(std::string_view table, double id) {
   for (std::size_t c = 0; c < by_column.size(); ++c) {
     if (by_column[c]) index_remove(*by_column[c], cells.columns[c], pos, id);
   }
+  for (auto& ordered : cells.keys.ordered) ordered_remove(*ordered, cells, *t.index, static_cast<std::uint32_t>(id));
   // A tombstone now; the block drops its dead rows once they pass half of it, so a delete
   // costs O(1) amortised and scans still read mostly live cells.
   const std::size_t block = pos >> kShift, slot = pos & kMask;
@@ -825,6 +1149,7 @@ void TableStore::db_table_clear(std::string_view table) {
   t.cells->height = 0;
   t.cells->columns[0].make_implicit();
   t.cells->keys.by_column.clear();
+  t.cells->keys.ordered.clear();
 }
 
 std::size_t TableStore::db_table_size(std::string_view table) const {

@@ -401,13 +401,29 @@ class TableStore {
   };
   // The key indexes of a table, built on the first lookup of a column and kept in step by
   // every write after that. A copied table starts without them and builds its own.
+  // For one column, the ids of the live records in the order of their cells in that
+  // column, equal cells in id order (which is row order); with a group column, ordered
+  // by the group column's cell first. Built by the first query that sorts by the column
+  // or tests a range of it (grouped: that sorts by it under an equal condition on the
+  // group column), and kept in step by every write after that. Cut into chunks of a few
+  // hundred ids, so an insert or delete moves a chunk's worth at most and a page is found
+  // by walking the chunks' sizes.
+  struct OrderedIndex {
+    static constexpr std::size_t kChunk = 512;
+    int group = -1;  // the group column, or -1
+    int column = 0;
+    std::vector<std::vector<std::uint32_t>> chunks;
+    std::size_t size = 0;
+  };
   struct KeyIndexes {
     std::vector<std::unique_ptr<KeyIndex>> by_column;
+    std::vector<std::unique_ptr<OrderedIndex>> ordered;
     KeyIndexes() = default;
     KeyIndexes(const KeyIndexes&) {}
     KeyIndexes(KeyIndexes&&) noexcept = default;
     KeyIndexes& operator=(const KeyIndexes&) {
       by_column.clear();
+      ordered.clear();
       return *this;
     }
     KeyIndexes& operator=(KeyIndexes&&) noexcept = default;
@@ -517,6 +533,14 @@ class TableStore {
   void compact_all(Cells& cells, IdIndex& index);
   // The key index of column `column`, built now if it was not.
   const KeyIndex& key_index(const Cells& cells, std::size_t column) const;
+  // The ordered index of `column` grouped by `group` (or -1), built now if it was not.
+  const OrderedIndex& ordered_index(const Cells& cells, const IdIndex& index, int group, int column) const;
+  static void ordered_add(OrderedIndex& ordered, const Cells& cells, const IdIndex& index, std::uint32_t id);
+  static void ordered_remove(OrderedIndex& ordered, const Cells& cells, const IdIndex& index, std::uint32_t id);
+  // Answers a query through an index when one fits it: false when none does.
+  bool find_indexed(const Cells& cells, const IdIndex& index, int cond_column, ConditionOp cond_script,
+                    const std::vector<std::string>& args, int sort_column, bool ascending, double skip, double most,
+                    std::vector<Position>& rows) const;
   static void index_add(KeyIndex& keys, const Column& column, Position pos, double id);
   static void index_remove(KeyIndex& keys, const Column& column, Position pos, double id);
 

@@ -1,9 +1,18 @@
-// The table store against SQLite (in memory, prepared statements, no index but the
-// rowid unless a row says so) on the same work, at 1,000, 10,000 and 100,000 rows.
+// The table store against SQLite on the same work, at 1,000 and 10,000 records, and
+// at 100,000 and 1,000,000 as well with TAROT_BENCH_SIZES=all (by hand: a full run
+// takes some minutes and 2 GB of memory).
 //
-// Table: id, clave (text key), nombre (text), descripcion (text of 60 bytes),
-// tag (text, 100 distinct values), valor (number, distinct). Writes in SQLite run
-// inside one transaction per batch, its fastest way.
+// Table: id, clave (text key, unique), nombre (text of 18 bytes), descripcion (text of
+// 60 bytes), tag (text, 100 distinct values), valor (number, distinct). SQLite runs in
+// memory with prepared statements and one transaction per batch of writes, its
+// fastest way; every text it returns is copied into a std::string, as the store returns
+// its cells by value. Each operation is measured on SQLite twice where an index
+// changes it: without any index but the rowid ("sqlite"), and with the index that
+// answers it ("sqlite_indexed": clave, tag, (tag, valor) and valor).
+//
+// Names: <operation>/<store|sqlite|sqlite_indexed>/<records>. Time is per operation.
+// Keys and ids are random (the same each run), so lookups go through the whole index
+// rather than one hot entry.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -12,8 +21,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
+#include <new>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,8 +74,9 @@ const std::vector<Row>& rows_for(int n) {
     auto text = [](const char* prefix, int number, const char* suffix = "") {
       return std::string(prefix).append(std::to_string(number)).append(suffix);
     };
+    rows.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-      rows.push_back({text("k", 100000 + i), text("Carta numero ", i),
+      rows.push_back({text("k", 1000000 + i), text("Carta numero ", i),
                       text("Una descripcion de sesenta bytes para la carta ", 1000000 + i, "."), text("t", i % 100),
                       static_cast<double>((static_cast<long long>(i) * 7919) % n)});
     }
@@ -84,6 +98,22 @@ void fill_store(TableStore& store, int n) {
   for (const auto& v : values_for(n)) store.db_record_insert("cards", v);
 }
 
+// `count` numbers from 0 to n - 1, random, the same each run; distinct when asked.
+std::vector<int> random_picks(int n, int count, bool distinct, unsigned seed = 42) {
+  std::mt19937 random(seed);
+  if (distinct) {
+    std::vector<int> all(static_cast<std::size_t>(n));
+    std::iota(all.begin(), all.end(), 0);
+    std::shuffle(all.begin(), all.end(), random);
+    all.resize(static_cast<std::size_t>(std::min(n, count)));
+    return all;
+  }
+  std::uniform_int_distribution<int> pick(0, n - 1);
+  std::vector<int> picks(static_cast<std::size_t>(count));
+  for (int& p : picks) p = pick(random);
+  return picks;
+}
+
 // SQLite helpers.
 
 void check(int rc, sqlite3* db) {
@@ -95,10 +125,19 @@ void check(int rc, sqlite3* db) {
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db); }
 
+constexpr const char* kIndexes[] = {
+    "CREATE INDEX cards_clave ON cards (clave)",
+    "CREATE INDEX cards_tag ON cards (tag)",
+    "CREATE INDEX cards_tag_valor ON cards (tag, valor)",
+    "CREATE INDEX cards_valor ON cards (valor)",
+};
+
 struct Sqlite {
   sqlite3* db = nullptr;
   Sqlite() { check(sqlite3_open(":memory:", &db), db); }
   ~Sqlite() { sqlite3_close(db); }
+  Sqlite(const Sqlite&) = delete;
+  Sqlite& operator=(const Sqlite&) = delete;
   sqlite3_stmt* prepare(const char* sql) {
     sqlite3_stmt* stmt = nullptr;
     check(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), db);
@@ -110,7 +149,8 @@ struct Sqlite {
          "CREATE TABLE cards (id INTEGER PRIMARY KEY, clave TEXT, nombre TEXT, descripcion TEXT, tag TEXT, "
          "valor REAL)");
   }
-  void insert_all(sqlite3_stmt* insert, const std::vector<Row>& rows) {
+  void insert_all(const std::vector<Row>& rows) {
+    sqlite3_stmt* insert = prepare("INSERT INTO cards (clave, nombre, descripcion, tag, valor) VALUES (?, ?, ?, ?, ?)");
     exec(db, "BEGIN");
     for (const Row& r : rows) {
       sqlite3_bind_text(insert, 1, r.clave.data(), static_cast<int>(r.clave.size()), SQLITE_STATIC);
@@ -122,441 +162,418 @@ struct Sqlite {
       sqlite3_reset(insert);
     }
     exec(db, "COMMIT");
-  }
-  void fill(int n, bool indexed = false) {
-    create();
-    if (indexed) exec(db, "CREATE INDEX cards_clave ON cards (clave)");
-    sqlite3_stmt* insert =
-        prepare("INSERT INTO cards (clave, nombre, descripcion, tag, valor) VALUES (?, ?, ?, ?, ?)");
-    insert_all(insert, rows_for(n));
     sqlite3_finalize(insert);
+  }
+  // A filled table; with `indexed`, every index of kIndexes made after the fill.
+  void fill(int n, bool indexed) {
+    create();
+    insert_all(rows_for(n));
+    if (indexed) {
+      for (const char* sql : kIndexes) exec(db, sql);
+    }
+  }
+  // Runs `stmt` to the end, copying every cell out; the statement is reset.
+  void drain(sqlite3_stmt* stmt) {
+    std::vector<Value> cells;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      const int width = sqlite3_column_count(stmt);
+      for (int c = 0; c < width; ++c) {
+        if (sqlite3_column_type(stmt, c) == SQLITE_TEXT) {
+          cells.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                         static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
+        } else {
+          cells.emplace_back(sqlite3_column_double(stmt, c));
+        }
+      }
+    }
+    benchmark::DoNotOptimize(cells);
+    sqlite3_reset(stmt);
   }
 };
 
-void per_op(benchmark::State& state, int ops_per_iteration) {
-  state.SetItemsProcessed(state.iterations() * ops_per_iteration);
-  // Seconds per operation.
+// Filled tables shared by the benchmarks that do not change them (or change them in
+// place, as an update of a text to one of the same length), kept for the whole run.
+TableStore& shared_store(int n) {
+  static std::map<int, std::unique_ptr<TableStore>> stores;
+  auto& store = stores[n];
+  if (!store) {
+    store = std::make_unique<TableStore>();
+    fill_store(*store, n);
+  }
+  return *store;
+}
+
+Sqlite& shared_sqlite(int n, bool indexed) {
+  static std::map<std::pair<int, bool>, std::unique_ptr<Sqlite>> dbs;
+  auto& db = dbs[{n, indexed}];
+  if (!db) {
+    db = std::make_unique<Sqlite>();
+    db->fill(n, indexed);
+  }
+  return *db;
+}
+
+void per_op(benchmark::State& state, double ops_per_iteration) {
   state.counters["per_op"] = benchmark::Counter(static_cast<double>(state.iterations()) * ops_per_iteration,
                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Insert: N records into a new table, values form.
+// Iterations for work that fills a table again before each one.
+int refill_iterations(int n) { return n >= 1000000 ? 5 : n >= 100000 ? 15 : 60; }
 
-void BM_Insert_Store(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const auto& values = values_for(n);
-  TableStore store;
-  for (auto _ : state) {
-    store.db_table_create("cards", kColumns);
-    for (const auto& v : values) benchmark::DoNotOptimize(store.db_record_insert("cards", v));
-  }
-  per_op(state, n);
+using Body = std::function<void(benchmark::State&)>;
+
+void add(const std::string& operation, const char* side, int n, Body body, int iterations = 0,
+         bool real_time = false) {
+  auto* b = benchmark::RegisterBenchmark((operation + "/" + side + "/" + std::to_string(n)).c_str(),
+                                         [body](benchmark::State& state) { body(state); });
+  b->Unit(benchmark::kMicrosecond);
+  if (iterations > 0) b->Iterations(iterations);
+  if (real_time) b->UseRealTime();
 }
 
-void BM_Insert_Sqlite(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+// The key of `r`, and keys that no record holds.
+std::vector<Value> store_keys(int n, bool missing) {
   const auto& rows = rows_for(n);
-  Sqlite sql;
-  for (auto _ : state) {
-    sql.create();
-    sqlite3_stmt* insert =
-        sql.prepare("INSERT INTO cards (clave, nombre, descripcion, tag, valor) VALUES (?, ?, ?, ?, ?)");
-    sql.insert_all(insert, rows);
-    sqlite3_finalize(insert);
+  std::vector<Value> keys;
+  for (int r : random_picks(n, 1000, false)) {
+    keys.emplace_back(missing ? std::string("m").append(std::to_string(r)) : rows[static_cast<std::size_t>(r)].clave);
   }
-  per_op(state, n);
+  return keys;
 }
 
-// find_first on a text column: range(1) picks the key: 0 start, 1 middle, 2 end, 3 missing.
+void register_all(int n) {
+  const std::string nombre_text = "Una descripcion cambiada, de sesenta bytes, para la carta.";
 
-std::string key_for(int n, int where) {
-  const auto& rows = rows_for(n);
-  switch (where) {
-    case 0: return rows.front().clave;
-    case 1: return rows[n / 2].clave;
-    case 2: return rows.back().clave;
-    default: return "missing";
-  }
-}
-
-void BM_FindFirst_Store(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  TableStore store;
-  fill_store(store, n);
-  const Value key = key_for(n, static_cast<int>(state.range(1)));
-  for (auto _ : state) benchmark::DoNotOptimize(store.db_record_find_first("cards", "clave", key));
-  per_op(state, 1);
-}
-
-// SQLite's lookup of a key, with or without an index on the key column.
-void find_first_sqlite(benchmark::State& state, bool indexed) {
-  const int n = static_cast<int>(state.range(0));
-  Sqlite sql;
-  sql.fill(n, indexed);
-  const std::string key = key_for(n, static_cast<int>(state.range(1)));
-  sqlite3_stmt* find = sql.prepare("SELECT id FROM cards WHERE clave = ? LIMIT 1");
-  for (auto _ : state) {
-    sqlite3_bind_text(find, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    double id = sqlite3_step(find) == SQLITE_ROW ? static_cast<double>(sqlite3_column_int64(find, 0)) : -1;
-    benchmark::DoNotOptimize(id);
-    sqlite3_reset(find);
-  }
-  sqlite3_finalize(find);
-  per_op(state, 1);
-}
-
-void BM_FindFirst_Sqlite(benchmark::State& state) { find_first_sqlite(state, false); }
-void BM_FindFirst_SqliteIndexed(benchmark::State& state) { find_first_sqlite(state, true); }
-
-// 1,000 random ids from 1 to n, the same each run.
-std::vector<int> random_ids(int n) {
-  std::mt19937 random(42);
-  std::uniform_int_distribution<int> pick(1, n);
-  std::vector<int> ids(1000);
-  for (int& id : ids) id = pick(random);
-  return ids;
-}
-
-// The two ways of keeping the key index: built on the first lookup and kept in step
-// (what the store does), or dropped by every write and built again on the next lookup.
-// The first costs every insert an index entry; the second costs the lookup after a write
-// a whole build, which is what this measures (a fresh table's first lookup).
-
-void BM_FindFirstAfterWrite_Store(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  TableStore store;
-  const Value key = key_for(n, 1);
-  for (auto _ : state) {
-    state.PauseTiming();
-    fill_store(store, n);
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(store.db_record_find_first("cards", "clave", key));
-  }
-  per_op(state, 1);
-}
-
-void BM_InsertIndexed_Store(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const auto& values = values_for(n);
-  TableStore store;
-  for (auto _ : state) {
-    store.db_table_create("cards", kColumns);
-    store.db_record_find_first("cards", "clave", Value("none"));  // the index now exists
-    for (const auto& v : values) benchmark::DoNotOptimize(store.db_record_insert("cards", v));
-  }
-  per_op(state, n);
-}
-
-void BM_InsertIndexed_Sqlite(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const auto& rows = rows_for(n);
-  Sqlite sql;
-  for (auto _ : state) {
-    sql.create();
-    exec(sql.db, "CREATE INDEX cards_clave ON cards (clave)");
-    sqlite3_stmt* insert =
-        sql.prepare("INSERT INTO cards (clave, nombre, descripcion, tag, valor) VALUES (?, ?, ?, ?, ?)");
-    sql.insert_all(insert, rows);
-    sqlite3_finalize(insert);
-  }
-  per_op(state, n);
-}
-
-// Memory: heap bytes per record of the full table, without and with the index on clave.
-
-void BM_Memory_Store(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const bool indexed = state.range(1) != 0;
-  values_for(n);
-  double bytes = 0;
-  for (auto _ : state) {
+  // Insert: n records into a new table (the time includes dropping the last one).
+  add("insert", "store", n, [n](benchmark::State& state) {
+    const auto& values = values_for(n);
     TableStore store;
-    store.db_table_create("cards", kColumns);  // the empty table is left out, as for SQLite
-    const long long before = heap_in_use;
-    for (const auto& v : values_for(n)) store.db_record_insert("cards", v);
-    if (indexed) store.db_record_find_first("cards", "clave", Value("none"));
-    bytes = static_cast<double>(heap_in_use - before);
-  }
-  state.counters["bytes_per_record"] = bytes / n;
-}
-
-void BM_Memory_Sqlite(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const bool indexed = state.range(1) != 0;
-  rows_for(n);
-  double bytes = 0;
-  for (auto _ : state) {
+    for (auto _ : state) {
+      store.db_table_create("cards", kColumns);
+      for (const auto& v : values) benchmark::DoNotOptimize(store.db_record_insert("cards", v));
+    }
+    per_op(state, n);
+  });
+  add("insert", "sqlite", n, [n](benchmark::State& state) {
     Sqlite sql;
-    sql.create();
-    const sqlite3_int64 before = sqlite3_memory_used();
-    sqlite3_stmt* insert =
-        sql.prepare("INSERT INTO cards (clave, nombre, descripcion, tag, valor) VALUES (?, ?, ?, ?, ?)");
-    sql.insert_all(insert, rows_for(n));
-    sqlite3_finalize(insert);
-    if (indexed) exec(sql.db, "CREATE INDEX cards_clave ON cards (clave)");
-    bytes = static_cast<double>(sqlite3_memory_used() - before);
-  }
-  state.counters["bytes_per_record"] = bytes / n;
-}
-
-// Update: the 60-byte text of 1,000 random records by id, to a text of the same length.
-
-void BM_Update_Store(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  TableStore store;
-  fill_store(store, n);
-  const std::vector<int> ids = random_ids(n);
-  const std::vector<Value> text = {std::string("Una descripcion cambiada, de sesenta bytes, para la carta.")};
-  for (auto _ : state) {
-    for (int id : ids) benchmark::DoNotOptimize(store.db_record_update("cards", id, "descripcion", text));
-  }
-  per_op(state, static_cast<int>(ids.size()));
-}
-
-void BM_Update_Sqlite(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Sqlite sql;
-  sql.fill(n);
-  const std::vector<int> ids = random_ids(n);
-  const std::string text = "Una descripcion cambiada, de sesenta bytes, para la carta.";
-  sqlite3_stmt* update = sql.prepare("UPDATE cards SET descripcion = ? WHERE id = ?");
-  for (auto _ : state) {
-    exec(sql.db, "BEGIN");
-    for (int id : ids) {
-      sqlite3_bind_text(update, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-      sqlite3_bind_int64(update, 2, id);
-      check(sqlite3_step(update), sql.db);
-      sqlite3_reset(update);
+    for (auto _ : state) {
+      sql.create();
+      sql.insert_all(rows_for(n));
     }
-    exec(sql.db, "COMMIT");
-  }
-  sqlite3_finalize(update);
-  per_op(state, static_cast<int>(ids.size()));
-}
+    per_op(state, n);
+  });
+  // With the key index on clave present before the first insert (a lookup built it).
+  add("insert_with_key_index", "store", n, [n](benchmark::State& state) {
+    const auto& values = values_for(n);
+    TableStore store;
+    for (auto _ : state) {
+      store.db_table_create("cards", kColumns);
+      store.db_record_find_first("cards", "clave", Value("none"));
+      for (const auto& v : values) benchmark::DoNotOptimize(store.db_record_insert("cards", v));
+    }
+    per_op(state, n);
+  });
+  add("insert_with_key_index", "sqlite_indexed", n, [n](benchmark::State& state) {
+    Sqlite sql;
+    for (auto _ : state) {
+      sql.create();
+      exec(sql.db, kIndexes[0]);
+      sql.insert_all(rows_for(n));
+    }
+    per_op(state, n);
+  });
 
-// get: one text cell of a record by id, 1,000 random ids per iteration.
-
-void BM_Get_Store(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  TableStore store;
-  fill_store(store, n);
-  const std::vector<int> ids = random_ids(n);
-  for (auto _ : state) {
-    for (int id : ids) benchmark::DoNotOptimize(store.db_record_get("cards", id, "descripcion"));
-  }
-  per_op(state, static_cast<int>(ids.size()));
-}
-
-void BM_Get_Sqlite(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Sqlite sql;
-  sql.fill(n);
-  const std::vector<int> ids = random_ids(n);
-  sqlite3_stmt* get = sql.prepare("SELECT descripcion FROM cards WHERE id = ?");
-  for (auto _ : state) {
-    for (int id : ids) {
-      sqlite3_bind_int64(get, 1, id);
-      if (sqlite3_step(get) == SQLITE_ROW) {
-        std::string text(reinterpret_cast<const char*>(sqlite3_column_text(get, 0)), sqlite3_column_bytes(get, 0));
-        benchmark::DoNotOptimize(text);
+  // find_first of 1,000 random keys that records hold, and of 1,000 that none holds.
+  for (bool missing : {false, true}) {
+    const std::string op = missing ? "find_first_missing" : "find_first_random";
+    add(op, "store", n, [n, missing](benchmark::State& state) {
+      TableStore& store = shared_store(n);
+      const std::vector<Value> keys = store_keys(n, missing);
+      store.db_record_find_first("cards", "clave", keys[0]);
+      for (auto _ : state) {
+        for (const Value& key : keys) benchmark::DoNotOptimize(store.db_record_find_first("cards", "clave", key));
       }
-      sqlite3_reset(get);
+      per_op(state, static_cast<double>(keys.size()));
+    });
+    for (bool indexed : {false, true}) {
+      add(op, indexed ? "sqlite_indexed" : "sqlite", n, [n, missing, indexed](benchmark::State& state) {
+        Sqlite& sql = shared_sqlite(n, indexed);
+        std::vector<Value> keys = store_keys(n, missing);
+        // A scan per key: fewer keys at the larger sizes, so a run ends in seconds.
+        if (!indexed) keys.resize(n >= 100000 ? 5 : 100);
+        sqlite3_stmt* find = sql.prepare("SELECT id FROM cards WHERE clave = ? LIMIT 1");
+        for (auto _ : state) {
+          for (const Value& key : keys) {
+            const std::string& text = std::get<std::string>(key);
+            sqlite3_bind_text(find, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            double id = sqlite3_step(find) == SQLITE_ROW ? static_cast<double>(sqlite3_column_int64(find, 0)) : -1;
+            benchmark::DoNotOptimize(id);
+            sqlite3_reset(find);
+          }
+        }
+        sqlite3_finalize(find);
+        per_op(state, static_cast<double>(keys.size()));
+      });
     }
   }
-  sqlite3_finalize(get);
-  per_op(state, static_cast<int>(ids.size()));
-}
 
-// Unsorted query: tag equal to one of 100 values (1 record in 100), limit 20.
-
-void BM_Query_Store(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  TableStore store;
-  fill_store(store, n);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        store.db_record_find_values("cards", "id,nombre", tarot::db_op_equal, "tag|t42", "", 20, 0));
-  }
-  per_op(state, 1);
-}
-
-void BM_Query_Sqlite(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Sqlite sql;
-  sql.fill(n);
-  sqlite3_stmt* query = sql.prepare("SELECT id, nombre FROM cards WHERE tag = ? LIMIT 20");
-  for (auto _ : state) {
-    sqlite3_bind_text(query, 1, "t42", 3, SQLITE_STATIC);
-    std::vector<Value> cells;
-    while (sqlite3_step(query) == SQLITE_ROW) {
-      cells.emplace_back(static_cast<double>(sqlite3_column_int64(query, 0)));
-      cells.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(query, 1)),
-                                     sqlite3_column_bytes(query, 1)));
+  // get: the 60-byte text of 1,000 random records by id.
+  add("get", "store", n, [n](benchmark::State& state) {
+    TableStore& store = shared_store(n);
+    const std::vector<int> picks = random_picks(n, 1000, false);
+    for (auto _ : state) {
+      for (int p : picks) benchmark::DoNotOptimize(store.db_record_get("cards", p + 1, "descripcion"));
     }
-    benchmark::DoNotOptimize(cells);
-    sqlite3_reset(query);
-  }
-  sqlite3_finalize(query);
-  per_op(state, 1);
-}
-
-// Sorted query: every record sorted by valor, limit 10, offset 100.
-
-void BM_SortedQuery_Store(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  TableStore store;
-  fill_store(store, n);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(store.db_record_find_values("cards", "id,nombre", nullptr, "", "valor ASC", 10, 100));
-  }
-  per_op(state, 1);
-}
-
-void BM_SortedQuery_Sqlite(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Sqlite sql;
-  sql.fill(n);
-  sqlite3_stmt* query = sql.prepare("SELECT id, nombre FROM cards ORDER BY valor LIMIT 10 OFFSET 100");
-  for (auto _ : state) {
-    std::vector<Value> cells;
-    while (sqlite3_step(query) == SQLITE_ROW) {
-      cells.emplace_back(static_cast<double>(sqlite3_column_int64(query, 0)));
-      cells.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(query, 1)),
-                                     sqlite3_column_bytes(query, 1)));
+    per_op(state, static_cast<double>(picks.size()));
+  });
+  add("get", "sqlite", n, [n](benchmark::State& state) {
+    Sqlite& sql = shared_sqlite(n, false);
+    const std::vector<int> picks = random_picks(n, 1000, false);
+    sqlite3_stmt* get = sql.prepare("SELECT descripcion FROM cards WHERE id = ?");
+    for (auto _ : state) {
+      for (int p : picks) {
+        sqlite3_bind_int64(get, 1, p + 1);
+        if (sqlite3_step(get) == SQLITE_ROW) {
+          std::string text(reinterpret_cast<const char*>(sqlite3_column_text(get, 0)),
+                           static_cast<std::size_t>(sqlite3_column_bytes(get, 0)));
+          benchmark::DoNotOptimize(text);
+        }
+        sqlite3_reset(get);
+      }
     }
-    benchmark::DoNotOptimize(cells);
-    sqlite3_reset(query);
-  }
-  sqlite3_finalize(query);
-  per_op(state, 1);
-}
+    sqlite3_finalize(get);
+    per_op(state, static_cast<double>(picks.size()));
+  });
 
-// Delete from the middle: a batch of deletes (N/10, at most 1,000) of consecutive ids
-// from the middle of a full table; the table is filled again between batches, outside
-// the timing.
-
-void BM_Delete_Store(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const int batch = std::min(n / 10, 1000);
-  TableStore store;
-  for (auto _ : state) {
-    state.PauseTiming();
-    fill_store(store, n);
-    state.ResumeTiming();
-    for (int k = 0; k < batch; ++k) benchmark::DoNotOptimize(store.db_record_delete("cards", n / 2 - batch / 2 + k));
-  }
-  per_op(state, batch);
-}
-
-void BM_Delete_Sqlite(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const int batch = std::min(n / 10, 1000);
-  Sqlite sql;
-  for (auto _ : state) {
-    state.PauseTiming();
-    sql.fill(n);
-    sqlite3_stmt* erase = sql.prepare("DELETE FROM cards WHERE id = ?");
-    state.ResumeTiming();
-    exec(sql.db, "BEGIN");
-    for (int k = 0; k < batch; ++k) {
-      sqlite3_bind_int64(erase, 1, n / 2 - batch / 2 + k);
-      check(sqlite3_step(erase), sql.db);
-      sqlite3_reset(erase);
+  // update: the 60-byte text of 1,000 random records by id, to one of the same length.
+  add("update", "store", n, [n, nombre_text](benchmark::State& state) {
+    TableStore& store = shared_store(n);
+    const std::vector<int> picks = random_picks(n, 1000, false);
+    const std::vector<Value> text = {nombre_text};
+    for (auto _ : state) {
+      for (int p : picks) benchmark::DoNotOptimize(store.db_record_update("cards", p + 1, "descripcion", text));
     }
-    exec(sql.db, "COMMIT");
-    state.PauseTiming();
-    sqlite3_finalize(erase);
-    state.ResumeTiming();
+    per_op(state, static_cast<double>(picks.size()));
+  });
+  add("update", "sqlite", n, [n, nombre_text](benchmark::State& state) {
+    Sqlite& sql = shared_sqlite(n, false);
+    const std::vector<int> picks = random_picks(n, 1000, false);
+    sqlite3_stmt* update = sql.prepare("UPDATE cards SET descripcion = ? WHERE id = ?");
+    for (auto _ : state) {
+      exec(sql.db, "BEGIN");
+      for (int p : picks) {
+        sqlite3_bind_text(update, 1, nombre_text.data(), static_cast<int>(nombre_text.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(update, 2, p + 1);
+        check(sqlite3_step(update), sql.db);
+        sqlite3_reset(update);
+      }
+      exec(sql.db, "COMMIT");
+    }
+    sqlite3_finalize(update);
+    per_op(state, static_cast<double>(picks.size()));
+  });
+
+  // Deletes, per record: 1,000 random distinct ids, and 1,000 consecutive ids from the
+  // middle (all of them at 1,000 records). The table is filled again before each batch,
+  // outside the timing; the store has its key index on clave, SQLite every index.
+  std::vector<int> random_ids = random_picks(n, 1000, true);
+  std::vector<int> consecutive(static_cast<std::size_t>(std::min(n, 1000)));
+  std::iota(consecutive.begin(), consecutive.end(), n / 2 - static_cast<int>(consecutive.size()) / 2);
+  for (bool random : {true, false}) {
+    const std::vector<int> picks = random ? random_ids : consecutive;
+    const std::string op = random ? "delete_random" : "delete_consecutive";
+    add(op, "store", n, [n, picks](benchmark::State& state) {
+      TableStore store;
+      for (auto _ : state) {
+        state.PauseTiming();
+        fill_store(store, n);
+        store.db_record_find_first("cards", "clave", Value("none"));
+        state.ResumeTiming();
+        for (int p : picks) benchmark::DoNotOptimize(store.db_record_delete("cards", p + 1));
+      }
+      per_op(state, static_cast<double>(picks.size()));
+    }, refill_iterations(n));
+    for (bool indexed : {false, true}) {
+      add(op, indexed ? "sqlite_indexed" : "sqlite", n, [n, picks, indexed](benchmark::State& state) {
+        Sqlite sql;
+        for (auto _ : state) {
+          state.PauseTiming();
+          sql.fill(n, indexed);
+          sqlite3_stmt* erase = sql.prepare("DELETE FROM cards WHERE id = ?");
+          state.ResumeTiming();
+          exec(sql.db, "BEGIN");
+          for (int p : picks) {
+            sqlite3_bind_int64(erase, 1, p + 1);
+            check(sqlite3_step(erase), sql.db);
+            sqlite3_reset(erase);
+          }
+          exec(sql.db, "COMMIT");
+          state.PauseTiming();
+          sqlite3_finalize(erase);
+          state.ResumeTiming();
+        }
+        per_op(state, static_cast<double>(picks.size()));
+      }, refill_iterations(n));
+    }
   }
-  per_op(state, batch);
-}
 
-// Write the whole table to a file and read it back. SQLite: its backup API, from the
-// in-memory database to a file and from the file into a new in-memory database.
+  // Queries. Each runs many times on one table; the store's indexes exist after the
+  // first run (the rows "first_*" below measure building them).
+  struct Query {
+    const char* name;
+    const char* cond;  // the store's cond_args; "" for no condition
+    const char* sort;
+    double limit, offset;
+    const char* sql;
+  };
+  const Query queries[] = {
+      {"query_tag_sorted", "tag|t42", "valor ASC", 20, 0,
+       "SELECT id, nombre FROM cards WHERE tag = 't42' ORDER BY valor LIMIT 20"},
+      {"query_all_sorted", "", "valor ASC", 10, 100, "SELECT id, nombre FROM cards ORDER BY valor LIMIT 10 OFFSET 100"},
+      {"query_tag", "tag|t42", "", 20, 0, "SELECT id, nombre FROM cards WHERE tag = 't42' LIMIT 20"},
+  };
+  for (const Query& q : queries) {
+    add(q.name, "store", n, [n, q](benchmark::State& state) {
+      TableStore& store = shared_store(n);
+      tarot::ConditionOp op = q.cond[0] ? tarot::db_op_equal : nullptr;
+      for (auto _ : state) {
+        benchmark::DoNotOptimize(store.db_record_find_values("cards", "id,nombre", op, q.cond, q.sort, q.limit, q.offset));
+      }
+      per_op(state, 1);
+    });
+    for (bool indexed : {false, true}) {
+      add(q.name, indexed ? "sqlite_indexed" : "sqlite", n, [n, q, indexed](benchmark::State& state) {
+        Sqlite& sql = shared_sqlite(n, indexed);
+        sqlite3_stmt* query = sql.prepare(q.sql);
+        for (auto _ : state) sql.drain(query);
+        sqlite3_finalize(query);
+        per_op(state, 1);
+      });
+    }
+  }
 
-std::string scratch_path(const char* what) { return "/tmp/bench_table_store_" + std::string(what); }
+  // The first lookup of a fresh table, which builds the store's key index on clave,
+  // against SQLite's CREATE INDEX on clave (and its scan for one key, without one); the
+  // first sorted query, which builds the store's ordered index on valor, against CREATE
+  // INDEX on valor (and SQLite's sort without one).
+  add("first_find_first", "store", n, [n](benchmark::State& state) {
+    TableStore store;
+    const Value key = rows_for(n)[static_cast<std::size_t>(n / 2)].clave;
+    for (auto _ : state) {
+      state.PauseTiming();
+      fill_store(store, n);
+      state.ResumeTiming();
+      benchmark::DoNotOptimize(store.db_record_find_first("cards", "clave", key));
+    }
+    per_op(state, 1);
+  }, refill_iterations(n));
+  add("first_sorted_query", "store", n, [n](benchmark::State& state) {
+    TableStore store;
+    for (auto _ : state) {
+      state.PauseTiming();
+      fill_store(store, n);
+      state.ResumeTiming();
+      benchmark::DoNotOptimize(store.db_record_find_values("cards", "id,nombre", nullptr, "", "valor ASC", 10, 100));
+    }
+    per_op(state, 1);
+  }, refill_iterations(n));
+  for (int which = 0; which < 2; ++which) {
+    add(which == 0 ? "first_find_first" : "first_sorted_query", "sqlite_indexed", n, [n, which](benchmark::State& state) {
+      Sqlite sql;
+      for (auto _ : state) {
+        state.PauseTiming();
+        sql.fill(n, false);
+        state.ResumeTiming();
+        exec(sql.db, which == 0 ? kIndexes[0] : kIndexes[3]);
+      }
+      per_op(state, 1);
+    }, refill_iterations(n));
+  }
 
-void BM_WriteRead_Store(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  TableStore store;
-  fill_store(store, n);
-  const std::string path = scratch_path("store.table");
-  for (auto _ : state) {
-    // A new file each time, as for SQLite below: renaming over an older file makes ext4
-    // flush the new one at once (some 3 ms here), which is the file system's cost.
+  // Write the whole table to a new file and read it back; the store's file is synced to
+  // the disk. SQLite: its backup API, from memory to a new file (synced on commit) and
+  // from the file into a new in-memory database. Real time, and CPU time beside it.
+  add("write_read", "store", n, [n](benchmark::State& state) {
+    TableStore& store = shared_store(n);
+    TableStore back;
+    const std::string path = "/tmp/bench_table_store_" + std::to_string(n) + ".table";
+    for (auto _ : state) {
+      // A new file each time, as for SQLite: renaming over an older file makes ext4
+      // flush the new one at once, which is the file system's cost.
+      std::remove(path.c_str());
+      if (!store.db_table_write("cards", path) || !back.db_table_read(path)) state.SkipWithError("write/read failed");
+    }
     std::remove(path.c_str());
-    if (!store.db_table_write("cards", path) || !store.db_table_read(path)) state.SkipWithError("write/read failed");
-  }
-  std::remove(path.c_str());
-  per_op(state, 1);
-}
-
-void backup(sqlite3* from, sqlite3* to) {
-  sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
-  if (!b) check(SQLITE_ERROR, to);
-  sqlite3_backup_step(b, -1);
-  check(sqlite3_backup_finish(b), to);
-}
-
-void BM_WriteRead_Sqlite(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Sqlite sql;
-  sql.fill(n);
-  const std::string path = scratch_path("sqlite.db");
-  for (auto _ : state) {
+    per_op(state, 1);
+  }, 0, true);
+  add("write_read", "sqlite", n, [n](benchmark::State& state) {
+    Sqlite& sql = shared_sqlite(n, false);
+    const std::string path = "/tmp/bench_table_store_" + std::to_string(n) + ".db";
+    auto backup = [](sqlite3* from, sqlite3* to) {
+      sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+      if (!b) check(SQLITE_ERROR, to);
+      sqlite3_backup_step(b, -1);
+      check(sqlite3_backup_finish(b), to);
+    };
+    for (auto _ : state) {
+      std::remove(path.c_str());
+      sqlite3* file = nullptr;
+      check(sqlite3_open(path.c_str(), &file), file);
+      backup(sql.db, file);
+      sqlite3_close(file);
+      check(sqlite3_open(path.c_str(), &file), file);
+      Sqlite back;
+      backup(file, back.db);
+      sqlite3_close(file);
+    }
     std::remove(path.c_str());
-    sqlite3* file = nullptr;
-    check(sqlite3_open(path.c_str(), &file), file);
-    backup(sql.db, file);
-    sqlite3_close(file);
-    check(sqlite3_open(path.c_str(), &file), file);
-    Sqlite back;
-    backup(file, back.db);
-    sqlite3_close(file);
-  }
-  std::remove(path.c_str());
-  per_op(state, 1);
-}
+    per_op(state, 1);
+  }, 0, true);
 
-void sizes(benchmark::internal::Benchmark* b) {
-  for (int n : {1000, 10000, 100000}) b->Arg(n);
-}
-
-void sizes_and_index(benchmark::internal::Benchmark* b) {
-  for (int n : {1000, 10000, 100000}) {
-    for (int indexed = 0; indexed < 2; ++indexed) b->Args({n, indexed});
-  }
-}
-
-void sizes_and_keys(benchmark::internal::Benchmark* b) {
-  for (int n : {1000, 10000, 100000}) {
-    for (int where = 0; where < 4; ++where) b->Args({n, where});
+  // Memory: heap bytes per record of the full table (the empty table left out on both
+  // sides), with the key index on clave (CREATE INDEX on clave for SQLite) and without.
+  for (bool indexed : {false, true}) {
+    const std::string op = indexed ? "memory_with_key_index" : "memory";
+    add(op, "store", n, [n, indexed](benchmark::State& state) {
+      values_for(n);
+      double bytes = 0;
+      for (auto _ : state) {
+        TableStore store;
+        store.db_table_create("cards", kColumns);
+        const long long before = heap_in_use;
+        for (const auto& v : values_for(n)) store.db_record_insert("cards", v);
+        if (indexed) store.db_record_find_first("cards", "clave", Value("none"));
+        bytes = static_cast<double>(heap_in_use - before);
+      }
+      state.counters["bytes_per_record"] = bytes / n;
+    }, 1);
+    add(op, indexed ? "sqlite_indexed" : "sqlite", n, [n, indexed](benchmark::State& state) {
+      rows_for(n);
+      double bytes = 0;
+      for (auto _ : state) {
+        Sqlite sql;
+        sql.create();
+        const sqlite3_int64 before = sqlite3_memory_used();
+        sql.insert_all(rows_for(n));
+        if (indexed) exec(sql.db, kIndexes[0]);
+        bytes = static_cast<double>(sqlite3_memory_used() - before);
+      }
+      state.counters["bytes_per_record"] = bytes / n;
+    }, 1);
   }
 }
 
 }  // namespace
 
-BENCHMARK(BM_Insert_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Insert_Sqlite)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FindFirst_Store)->Apply(sizes_and_keys);
-BENCHMARK(BM_FindFirst_Sqlite)->Apply(sizes_and_keys);
-BENCHMARK(BM_FindFirst_SqliteIndexed)->Apply(sizes_and_keys);
-BENCHMARK(BM_FindFirstAfterWrite_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InsertIndexed_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InsertIndexed_Sqlite)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Memory_Store)->Apply(sizes_and_index)->Iterations(1);
-BENCHMARK(BM_Memory_Sqlite)->Apply(sizes_and_index)->Iterations(1);
-BENCHMARK(BM_Update_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Update_Sqlite)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Get_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Get_Sqlite)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Query_Store)->Apply(sizes);
-BENCHMARK(BM_Query_Sqlite)->Apply(sizes);
-BENCHMARK(BM_SortedQuery_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SortedQuery_Sqlite)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Delete_Store)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Delete_Sqlite)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WriteRead_Store)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WriteRead_Sqlite)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const char* sizes = std::getenv("TAROT_BENCH_SIZES");
+  std::vector<int> ns = {1000, 10000};
+  if (sizes && std::strcmp(sizes, "all") == 0) ns = {1000, 10000, 100000, 1000000};
+  for (int n : ns) register_all(n);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

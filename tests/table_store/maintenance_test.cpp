@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -67,6 +68,79 @@ struct Model {
 
 const double kNumbers[] = {0.0, -0.0, 1.5, kNan, 3.0, 7.0};
 
+// The ids a query should give: the matches in row order, or stably sorted (NaN above
+// every number, texts by bytes), then the page.
+std::vector<double> model_ids(const Model& model, const std::function<bool(const Model::Record&)>& match,
+                              char sort_by, bool ascending, int limit, int offset) {
+  std::vector<const Model::Record*> found;
+  for (const auto& r : model.live) {
+    if (match(r)) found.push_back(&r);
+  }
+  auto order = [&](const Model::Record* a, const Model::Record* b) {
+    if (sort_by == 'k') return ascending ? a->k < b->k : b->k < a->k;
+    const bool an = std::isnan(a->n), bn = std::isnan(b->n);
+    if (an || bn) return ascending ? (!an && bn) : (an && !bn);
+    return ascending ? a->n < b->n : b->n < a->n;
+  };
+  if (sort_by) std::stable_sort(found.begin(), found.end(), order);
+  std::vector<double> ids;
+  for (std::size_t i = static_cast<std::size_t>(offset); i < found.size(); ++i) {
+    if (limit > 0 && ids.size() == static_cast<std::size_t>(limit)) break;
+    ids.push_back(found[i]->id);
+  }
+  return ids;
+}
+
+// Queries that the ordered and key indexes answer, against the model: sorts of both
+// columns both ways, ranges of n with and without a sort, and an equal k sorted by n.
+void expect_same_queries(const TableStore& store, const Model& model, const std::string& when) {
+  struct Page {
+    int limit, offset;
+  };
+  const Page pages[] = {{0, 0}, {10, 0}, {7, 95}, {3, 5000}};
+  for (const Page& p : pages) {
+    const std::string at = when + " limit " + std::to_string(p.limit) + " offset " + std::to_string(p.offset);
+    auto all = [](const Model::Record&) { return true; };
+    for (bool asc : {true, false}) {
+      const char* order = asc ? " ASC" : " DESC";
+      ASSERT_EQ(store.db_record_find_ids("t", nullptr, "", std::string("n") + order, p.limit, p.offset),
+                model_ids(model, all, 'n', asc, p.limit, p.offset))
+          << at << " n" << order;
+      ASSERT_EQ(store.db_record_find_ids("t", nullptr, "", std::string("k") + order, p.limit, p.offset),
+                model_ids(model, all, 'k', asc, p.limit, p.offset))
+          << at << " k" << order;
+      ASSERT_EQ(store.db_record_find_ids("t", db_op_equal, "k|k3", std::string("n") + order, p.limit, p.offset),
+                model_ids(model, [](const Model::Record& r) { return r.k == "k3"; }, 'n', asc, p.limit, p.offset))
+          << at << " k3 by n" << order;
+      ASSERT_EQ(store.db_record_find_ids("t", db_op_between, "k|k1|k2", std::string("k") + order, p.limit, p.offset),
+                model_ids(model, [](const Model::Record& r) { return r.k >= "k1" && r.k <= "k2"; }, 'k', asc,
+                          p.limit, p.offset))
+          << at << " k1..k2" << order;
+    }
+    struct Range {
+      ConditionOp op;
+      const char* args;
+      std::function<bool(const Model::Record&)> match;
+    };
+    const Range ranges[] = {
+        {db_op_gt, "n|1.5", [](const Model::Record& r) { return r.n > 1.5; }},
+        {db_op_gte, "n|1.5", [](const Model::Record& r) { return r.n >= 1.5; }},
+        {db_op_lt, "n|1.5", [](const Model::Record& r) { return r.n < 1.5; }},
+        {db_op_between, "n|0|3", [](const Model::Record& r) { return r.n >= 0 && r.n <= 3; }},
+        {db_op_equal, "n|-0", [](const Model::Record& r) { return r.n == 0; }},
+        {db_op_equal, "k|k5", [](const Model::Record& r) { return r.k == "k5"; }},
+    };
+    for (const Range& r : ranges) {
+      ASSERT_EQ(store.db_record_find_ids("t", r.op, r.args, "", p.limit, p.offset),
+                model_ids(model, r.match, 0, true, p.limit, p.offset))
+          << at << " " << r.args;
+      ASSERT_EQ(store.db_record_find_ids("t", r.op, r.args, "n ASC", p.limit, p.offset),
+                model_ids(model, r.match, 'n', true, p.limit, p.offset))
+          << at << " " << r.args << " by n";
+    }
+  }
+}
+
 void expect_same(const TableStore& store, const Model& model, const std::string& when) {
   ASSERT_EQ(store.db_table_size("t"), model.live.size()) << when;
   std::vector<double> ids;
@@ -88,6 +162,7 @@ void expect_same(const TableStore& store, const Model& model, const std::string&
     if (r.n == 7.0) sevens.push_back(r.id);
   }
   ASSERT_EQ(store.db_record_find_ids("t", db_op_equal, "n|7", "", 0, 0), sevens) << when;
+  expect_same_queries(store, model, when);
 }
 
 // Random inserts, updates and deletes against the model: enough records for several
@@ -101,6 +176,7 @@ TEST(Maintenance, RandomWritesKeepOrderIdsAndLookups) {
     if (index_first) {  // the indexes exist before any write and are kept in step
       store.db_record_find_first("t", "k", "k0");
       store.db_record_find_first("t", "n", 0.0);
+      expect_same_queries(store, model, "empty");
     }
     std::mt19937 random(7);
     auto pick_number = [&] { return kNumbers[random() % std::size(kNumbers)]; };
