@@ -1,12 +1,18 @@
 // Table files (five lines: the name, then four lines of JSON) and CSV exchange.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "table_store/table_store.h"
 #include "table_store/whole_file.h"
@@ -95,21 +101,25 @@ bool append_json_string(std::string& out, std::string_view text) {
   return true;
 }
 
-// JSON has no infinities or NaN; such a number is written as {"number":"inf"}.
+// JSON has no infinities or NaN; such a number is written as {"number":"inf"}. Others as
+// number_to_text writes them (plain digits when whole, else the shortest form), which is
+// valid JSON, formatted in place.
 void append_json_number(std::string& out, double number) {
-  // Whole numbers of up to 15 digits, ids among them, as 64-bit integers: the digits
-  // number_to_text gives, found faster. It writes -0 with its sign.
+  char digits[400];  // a whole double in plain digits takes at most 310 characters
+  std::to_chars_result r;
+  // Whole numbers of up to 15 digits, ids among them, through 64-bit integers: the same
+  // digits, found faster. They write -0 with its sign, as the fixed form does.
   if (number == std::floor(number) && std::fabs(number) < 1e15 && !(number == 0 && std::signbit(number))) {
-    char digits[24];
-    auto r = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(number));
-    out.append(digits, r.ptr);
-    return;
-  }
-  if (std::isfinite(number)) {
-    out += number_to_text(number);  // plain digits or the shortest form: valid JSON
-  } else {
+    r = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(number));
+  } else if (!std::isfinite(number)) {
     out += "{\"number\":\"" + number_to_text(number) + "\"}";
+    return;
+  } else if (number == std::floor(number)) {
+    r = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed);
+  } else {
+    r = std::to_chars(digits, digits + sizeof digits, number);
   }
+  out.append(digits, r.ptr);
 }
 
 // Reads a JSON array of arrays of values (numbers, texts, or {"number":"inf"} and the
@@ -192,25 +202,158 @@ bool whole_in(const Value& v, double low, double high, std::int64_t& out) {
   return true;
 }
 
-bool read_file(const std::string& path, std::string& content, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + " is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
+// Opens `path` for reading without waiting on it, and takes only a regular file: a pipe
+// with no writer, a terminal or a device would keep the reader waiting, or reading, for
+// good, and a folder has no bytes. -1, with the reason in `error`, when it cannot.
+int open_regular(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     error = "cannot open " + path;
-    return false;
+    return -1;
   }
-  const std::streamoff size = in.tellg();
-  in.seekg(0);
-  content.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-  if (size < 0 || !in.read(content.data(), static_cast<std::streamsize>(content.size()))) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    error = folder ? path + " is a directory" : "cannot read " + path + ": not a regular file";
+    return -1;
+  }
+  return fd;
+}
+
+// Reads `fd` from its start to its end into `content`.
+bool read_whole(int fd, const std::string& path, std::string& content, std::string& error) {
+  struct stat st;
+  content.clear();
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
     error = "cannot read " + path;
     return false;
   }
-  return true;
+  char chunk[1 << 16];
+  while (true) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read " + path;
+      return false;
+    }
+    if (n == 0) return true;
+    content.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+// A file opened by open_regular, closed when this goes.
+struct OpenFile {
+  int fd;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The bytes of a table file or a CSV export, streamed to a new file beside `path` a
+// megabyte at a time and put in place once all are written, with the guarantees of
+// write_file_whole: a reader sees the old file or the whole new one; the new one is
+// created exclusively, flushed to the disk, then renamed over `path`; on any failure it
+// is removed and `path` stays as it was, with the same reasons. A target that is not a
+// plain file or link (a device, a pipe, a folder, or no file name) is left to
+// write_file_whole itself, which writes such a target in place or refuses it; the bytes
+// are then gathered first.
+class FileSink {
+ public:
+  static constexpr std::size_t kFlush = std::size_t{1} << 20;
+
+  explicit FileSink(const std::string& path) : path_(path) {
+    buffer_.reserve(kFlush + 4096);
+    struct stat st;
+    if (path.empty() || path.back() == '/') return;
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return;
+    streaming_ = true;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      temporary_ = temporary_name(path);
+      fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) error_ = errno;
+  }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+  ~FileSink() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      ::unlink(temporary_.c_str());
+    }
+  }
+
+  std::string& buffer() { return buffer_; }
+  // Writes out what the buffer holds once it passes a megabyte.
+  void flush_if_full() {
+    if (streaming_ && buffer_.size() >= kFlush) flush();
+  }
+
+  // Puts the file in place; false, with the reason in `error`, when it cannot.
+  bool finish(std::string& error) {
+    if (!streaming_) return write_file_whole(path_, buffer_, error);
+    flush();
+    int err = error_;
+    // A file system that cannot flush (EINVAL) still gets the file, as it keeps any.
+    if (!err && ::fsync(fd_) != 0 && errno != EINVAL) err = errno;
+    if (fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR && !err) err = errno;
+    fd_ = -1;
+    if (!err && ::rename(temporary_.c_str(), path_.c_str()) != 0) err = errno;
+    if (err) {
+      if (!temporary_.empty()) ::unlink(temporary_.c_str());
+      error = "cannot write " + path_ + ": " + std::strerror(err);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  void flush() {
+    std::string_view bytes = buffer_;
+    while (!error_ && !bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno != EINTR) error_ = errno;
+        continue;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    buffer_.clear();
+  }
+  // "<folder>/.<name>.<random>.part", as write_file_whole names its own.
+  static std::string temporary_name(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937_64 random{std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32)};
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() > 64) name.resize(64);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::uint64_t bits = random() ^ counter.fetch_add(1);
+    std::string tag;
+    for (int i = 0; i < 12; ++i, bits >>= 4) tag += kDigits[bits & 15];
+    return folder + "." + name + "." + tag + ".part";
+  }
+
+  std::string path_;
+  std::string temporary_;
+  std::string buffer_;
+  bool streaming_ = false;
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+// Calls `visit(position)` for every live row of `cells`, in row order.
+template <typename Cells, typename Visit>
+void for_each_row(const Cells& cells, std::size_t shift, Visit visit) {
+  for (std::size_t b = 0; b < cells.blocks.size(); ++b) {
+    const auto& slots = cells.blocks[b];
+    for (std::size_t i = 0; i < slots.size; ++i) {
+      if (slots.dead == 0 || !slots.is_dead(i)) visit((b << shift) | i);
+    }
+  }
 }
 
 }  // namespace
@@ -230,16 +373,9 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
   const Cells& cells = *t.cells;
   const IdIndex& index = *t.index;
 
-  // One buffer for the whole file, reserved from the sizes of the cells.
-  std::size_t estimate = table.size() + 64 + index.size() * 16;
-  for (const Column& column : cells.columns) {
-    estimate += 16;
-    for (const Column::Block& block : column.blocks()) {
-      estimate += column.numbers() ? (block.numbers.size() + block.wholes.size()) * 8 : block.bytes.size() - block.garbage + block.text_count() * 2;
-    }
-  }
-  std::string content;
-  content.reserve(estimate);
+  // Streamed: the buffer goes out each time it passes a megabyte.
+  FileSink sink(path);
+  std::string& content = sink.buffer();
   content += table;
   content += '\n';
   char digits[32];
@@ -273,27 +409,50 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
             return false;
           }
         }
+        sink.flush_if_full();
       }
       content += ']';
     }
     content += "]\n[";
-    std::vector<std::int64_t> rows(index.size(), -1);
+    // Each id's row. Ids ascend along the rows (but in a table read from a file that had
+    // them otherwise), so the live ones come in order and every id between two of them
+    // is a deleted one's.
+    auto pair = [&](std::size_t id, std::int64_t at) {
+      content += id == 1 ? "[" : ",[";
+      append_whole(static_cast<std::int64_t>(id));
+      content += ',';
+      append_whole(at);
+      content += ']';
+    };
+    std::size_t next = 1;  // the next id to write
     std::int64_t row = 0;
-    for (std::size_t b = 0; b < cells.blocks.size(); ++b) {
-      const Slots& slots = cells.blocks[b];
-      for (std::size_t i = 0; i < slots.size; ++i) {
-        if (slots.dead == 0 || !slots.is_dead(i)) {
-          rows[static_cast<std::size_t>(cells.columns[0].number((b << kShift) | i)) - 1] = row++;
-        }
+    bool ascending = true;
+    if (!cells.columns[0].implicit()) {
+      double last = 0;
+      for_each_row(cells, kShift, [&](Position pos) {
+        const double id = cells.columns[0].number(pos);
+        ascending = ascending && id > last;
+        last = id;
+      });
+    }
+    if (ascending) {
+      for_each_row(cells, kShift, [&](Position pos) {
+        const auto id = static_cast<std::size_t>(cells.columns[0].number(pos));
+        for (; next < id; ++next) pair(next, -1);
+        pair(next++, row++);
+        if ((row & 0x3FF) == 0) sink.flush_if_full();
+      });
+    } else {
+      std::vector<std::int64_t> rows(index.size(), -1);
+      for_each_row(cells, kShift, [&](Position pos) {
+        rows[static_cast<std::size_t>(cells.columns[0].number(pos)) - 1] = row++;
+      });
+      for (; next <= rows.size(); ++next) {
+        pair(next, rows[next - 1]);
+        if ((next & 0x3FF) == 0) sink.flush_if_full();
       }
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      content += i == 0 ? "[" : ",[";
-      append_whole(static_cast<std::int64_t>(i + 1));
-      content += ',';
-      append_whole(rows[i]);
-      content += ']';
-    }
+    for (; next <= index.size(); ++next) pair(next, -1);
     content += "]\n";
 
     json types = json::object();
@@ -303,54 +462,113 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
     last_error_ = not_utf8;
     return false;
   }
-  return write_file_whole(path, content, last_error_);
+  return sink.finish(last_error_);
 }
 
 namespace {
 
-// A reader of lines 3 and 4 as this store writes them: no white space, the escapes that
-// JSON has, numbers as JSON writes them. It answers false on anything else, and the
-// general reader then decides; so what reads, and every failure, is as it always was.
-class FastLine {
+// A table file read a quarter megabyte at a time. Its readers take the file as this
+// store writes it (no white space, the escapes that JSON has, numbers as JSON writes
+// them, none longer than 64 characters) and answer false on anything else; the general
+// reader then reads the whole file and decides, so what reads, and every failure and
+// its reason, is as it always was.
+class Stream {
  public:
-  explicit FastLine(std::string_view line) : p_(line.data()), end_(line.data() + line.size()) {}
+  explicit Stream(int fd) : fd_(fd) { buffer_.resize(kChunk); }
 
-  bool at_end() const { return p_ == end_; }
+  bool failed() const { return error_; }
+
+  // Makes `n` bytes from the current one readable; false when the file ends first.
+  bool want(std::size_t n) {
+    if (end_ - pos_ >= n) return true;
+    if (eof_) return false;
+    if (pos_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+      end_ -= pos_;
+      pos_ = 0;
+    }
+    if (buffer_.size() < n) buffer_.resize(n);
+    while (end_ < buffer_.size() && !eof_) {
+      const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) error_ = true;
+      if (got <= 0) {
+        eof_ = true;
+        break;
+      }
+      end_ += static_cast<std::size_t>(got);
+      if (end_ - pos_ >= n) break;
+    }
+    return end_ - pos_ >= n;
+  }
   bool take(char c) {
-    if (p_ == end_ || *p_ != c) return false;
-    ++p_;
+    if (!want(1) || buffer_[pos_] != c) return false;
+    ++pos_;
     return true;
   }
-  bool peek(char c) const { return p_ != end_ && *p_ == c; }
+  bool peek(char c) { return want(1) && buffer_[pos_] == c; }
+  bool at_end() { return !want(1); }
+
+  // The text up to the next line feed, which is passed over; false when none is left.
+  bool line(std::string& out) {
+    out.clear();
+    while (want(1)) {
+      const char* start = buffer_.data() + pos_;
+      const void* feed = std::memchr(start, '\n', end_ - pos_);
+      if (feed) {
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(feed) - start);
+        out.append(start, length);
+        pos_ += length + 1;
+        return true;
+      }
+      out.append(start, end_ - pos_);
+      pos_ = end_;
+    }
+    return false;
+  }
+  // What is left of the file.
+  void rest(std::string& out) {
+    out.clear();
+    while (want(1)) {
+      out.append(buffer_.data() + pos_, end_ - pos_);
+      pos_ = end_;
+    }
+  }
 
   // A JSON number, read as the general reader does: an integer through 64-bit integers
   // (so "-0" is 0), anything else as the nearest double.
   bool number(double& out) {
-    const char* start = p_;
-    const char* q = p_;
-    if (q != end_ && *q == '-') ++q;
-    if (q == end_) return false;
+    want(kLongest + 1);
+    const char* start = buffer_.data() + pos_;
+    const char* end = buffer_.data() + end_;
+    const char* q = start;
+    auto digits = [&] {
+      while (q != end && *q >= '0' && *q <= '9') ++q;
+    };
+    if (q != end && *q == '-') ++q;
+    if (q == end) return false;
     if (*q == '0') {
       ++q;
     } else if (*q >= '1' && *q <= '9') {
-      while (q != end_ && *q >= '0' && *q <= '9') ++q;
+      digits();
     } else {
       return false;
     }
     bool integer = true;
-    if (q != end_ && *q == '.') {
+    if (q != end && *q == '.') {
       integer = false;
       ++q;
-      if (q == end_ || *q < '0' || *q > '9') return false;
-      while (q != end_ && *q >= '0' && *q <= '9') ++q;
+      if (q == end || *q < '0' || *q > '9') return false;
+      digits();
     }
-    if (q != end_ && (*q == 'e' || *q == 'E')) {
+    if (q != end && (*q == 'e' || *q == 'E')) {
       integer = false;
       ++q;
-      if (q != end_ && (*q == '+' || *q == '-')) ++q;
-      if (q == end_ || *q < '0' || *q > '9') return false;
-      while (q != end_ && *q >= '0' && *q <= '9') ++q;
+      if (q != end && (*q == '+' || *q == '-')) ++q;
+      if (q == end || *q < '0' || *q > '9') return false;
+      digits();
     }
+    if (q - start > static_cast<std::ptrdiff_t>(kLongest)) return false;  // the general reader's
     if (integer && q - start <= 18) {
       std::int64_t n = 0;
       if (std::from_chars(start, q, n).ptr != q) return false;
@@ -359,7 +577,7 @@ class FastLine {
       auto [ptr, ec] = std::from_chars(start, q, out);
       if (ptr != q || ec != std::errc()) return false;
     }
-    p_ = q;
+    pos_ += static_cast<std::size_t>(q - start);
     return true;
   }
 
@@ -371,67 +589,77 @@ class FastLine {
     static const double kValues[] = {std::numeric_limits<double>::infinity(),
                                      -std::numeric_limits<double>::infinity(),
                                      std::numeric_limits<double>::quiet_NaN()};
-    const std::string_view rest(p_, static_cast<std::size_t>(end_ - p_));
+    want(kForms[1].size());
+    const std::string_view rest(buffer_.data() + pos_, end_ - pos_);
     for (std::size_t k = 0; k < 3; ++k) {
       if (rest.substr(0, kForms[k].size()) == kForms[k]) {
         out = kValues[k];
-        p_ += kForms[k].size();
+        pos_ += kForms[k].size();
         return true;
       }
     }
     return false;
   }
 
-  // A JSON string, its text appended to the last block of `column`: bytes without escapes
-  // go straight from the line, others through `scratch`.
+  // A JSON string, its text appended to the last block of `column`: a text that lies in
+  // the buffer whole and has no escapes goes straight from it, others through `scratch`.
   template <typename Column>
   bool text(Column& column, std::string& scratch) {
     if (!take('"')) return false;
-    const char* run = p_;
-    bool escaped = false;
+    bool copied = false;  // whether the text so far is in `scratch`
+    std::size_t run = pos_;
+    auto keep_run = [&] {
+      if (!copied) scratch.clear();
+      scratch.append(buffer_.data() + run, pos_ - run);
+      copied = true;
+    };
     while (true) {
-      if (p_ == end_) return false;
-      if (kPlain(*p_)) {
-        ++p_;
+      if (pos_ == end_) {
+        keep_run();
+        if (!want(1)) return false;
+        run = pos_;
+      }
+      const char c = buffer_[pos_];
+      if (kPlain(c)) {
+        ++pos_;
         continue;
       }
-      const auto c = static_cast<unsigned char>(*p_);
-      if (c == '"') break;
-      if (c < 0x20) return false;
-      if (!escaped) {
-        scratch.assign(run, p_);
-        escaped = true;
-      } else {
-        scratch.append(run, p_);
-      }
-      if (c >= 0x80) {
-        const std::string_view rest(p_, static_cast<std::size_t>(end_ - p_));
-        const std::size_t length = utf8_length(rest, 0);
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte == '"') break;
+      if (byte < 0x20) return false;
+      keep_run();
+      if (byte >= 0x80) {
+        want(4);
+        const std::size_t length = utf8_length(std::string_view(buffer_.data() + pos_, end_ - pos_), 0);
         if (length == 0) return false;
-        scratch.append(p_, length);
-        p_ += length;
+        scratch.append(buffer_.data() + pos_, length);
+        pos_ += length;
       } else if (!escape(scratch)) {
         return false;
       }
-      run = p_;
+      run = pos_;
     }
-    if (escaped) {
-      scratch.append(run, p_);
+    if (copied) {
+      scratch.append(buffer_.data() + run, pos_ - run);
       column.append(std::string_view(scratch));
     } else {
-      column.append(std::string_view(run, static_cast<std::size_t>(p_ - run)));
+      column.append(std::string_view(buffer_.data() + run, pos_ - run));
     }
-    ++p_;  // the closing quote
+    ++pos_;  // the closing quote
     return true;
   }
 
  private:
-  // The escape at p_ (a backslash), appended to `out`. Surrogate pairs are left to the
-  // general reader.
+  static constexpr std::size_t kChunk = std::size_t{1} << 18;
+  static constexpr std::size_t kLongest = 64;
+
+  // The escape at the current byte (a backslash), appended to `out`. Surrogate pairs are
+  // left to the general reader.
   bool escape(std::string& out) {
-    ++p_;
-    if (p_ == end_) return false;
-    const char c = *p_++;
+    want(6);
+    ++pos_;
+    if (pos_ == end_) return false;
+    const char c = buffer_[pos_++];
     switch (c) {
       case '"': out += '"'; return true;
       case '\\': out += '\\'; return true;
@@ -444,10 +672,10 @@ class FastLine {
       case 'u': break;
       default: return false;
     }
-    if (end_ - p_ < 4) return false;
+    if (end_ - pos_ < 4) return false;
     unsigned code = 0;
     for (int k = 0; k < 4; ++k) {
-      const char h = *p_++;
+      const char h = buffer_[pos_++];
       code <<= 4;
       if (h >= '0' && h <= '9') code |= static_cast<unsigned>(h - '0');
       else if (h >= 'a' && h <= 'f') code |= static_cast<unsigned>(h - 'a' + 10);
@@ -468,40 +696,53 @@ class FastLine {
     return true;
   }
 
-  const char* p_;
-  const char* end_;
+  int fd_;
+  std::string buffer_;
+  std::size_t pos_ = 0, end_ = 0;
+  bool eof_ = false;
+  bool error_ = false;
 };
 
 }  // namespace
 
 bool TableStore::db_table_read(const std::string& path) {
   last_error_.clear();
-  std::string content;
-  if (!read_file(path, content, last_error_)) return false;
+  OpenFile file{open_regular(path, last_error_)};
+  if (file.fd < 0) return false;
   auto fail = [&](const std::string& why) {
     last_error_ = path + ": " + why;
     return false;
   };
 
-  std::string_view rest = content;
-  std::string_view lines[5];
-  for (int i = 0; i < 4; ++i) {
-    std::size_t end = rest.find('\n');
-    if (end == std::string_view::npos) return fail("has " + std::to_string(i + 1) + " lines, not 5");
-    lines[i] = rest.substr(0, end);
-    rest.remove_prefix(end + 1);
-  }
-  lines[4] = rest;
-  std::string_view name = lines[0];
-  if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
-
+  std::string name;
   Cells cells;
   ColumnMap columns;
   TypeMap types;
   IdIndex index;
-  std::string why;
-  if (!read_fast(lines, cells, columns, types, index) && !read_general(lines, cells, columns, types, index, why)) {
-    return fail(why);
+  bool read_failed = false;
+  if (!read_stream(file.fd, name, cells, columns, types, index, read_failed)) {
+    if (read_failed) {
+      last_error_ = "cannot read " + path;
+      return false;
+    }
+    // Not as this store writes it: the general reader takes the whole file, and either
+    // reads it or names what is wrong.
+    std::string content;
+    if (!read_whole(file.fd, path, content, last_error_)) return false;
+    std::string_view rest = content;
+    std::string_view lines[5];
+    for (int i = 0; i < 4; ++i) {
+      std::size_t end = rest.find('\n');
+      if (end == std::string_view::npos) return fail("has " + std::to_string(i + 1) + " lines, not 5");
+      lines[i] = rest.substr(0, end);
+      rest.remove_prefix(end + 1);
+    }
+    lines[4] = rest;
+    std::string_view first = lines[0];
+    if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+    name = first;
+    std::string why;
+    if (!read_general(lines, cells, columns, types, index, why)) return fail(why);
   }
   db_table_delete(name);
   register_table(name, std::move(cells), std::move(columns), std::move(types), std::move(index));
@@ -587,59 +828,80 @@ void fill_slots(Cells& cells, std::size_t height, std::size_t block) {
 
 }  // namespace
 
-bool TableStore::read_fast(const std::string_view (&lines)[5], Cells& cells, ColumnMap& columns, TypeMap& types,
-                           IdIndex& index) {
-  const json column_json = json::parse(lines[1], nullptr, false);
-  const json type_json = json::parse(lines[4], nullptr, false);
-  std::string why;
-  if (column_json.is_discarded() || type_json.is_discarded() ||
-      !read_maps(column_json, type_json, columns, types, why)) {
+bool TableStore::read_stream(int fd, std::string& name, Cells& cells, ColumnMap& columns, TypeMap& types,
+                             IdIndex& index, bool& read_failed) {
+  Stream in(fd);
+  auto give_up = [&] {
+    read_failed = in.failed();
     return false;
-  }
-  const std::size_t width = columns.names.size();
+  };
+  std::string text;
+  if (!in.line(name)) return give_up();
+  if (!name.empty() && name.back() == '\r') name.pop_back();
+  if (!in.line(text)) return give_up();
+  const json column_json = json::parse(text, nullptr, false);
+  if (!column_json.is_object()) return give_up();
+  const std::size_t width = column_json.size();
 
-  FastLine line3(lines[2]);
+  // Line 3. The kind of a column's cells shows in its first one; line 5 confirms it.
   std::string scratch;
   std::size_t height = 0;
-  if (!line3.take('[')) return false;
+  std::vector<bool> seen(width, false);
+  if (!in.take('[')) return give_up();
   for (std::size_t c = 0; c < width; ++c) {
-    if ((c > 0 && !line3.take(',')) || !line3.take('[')) return false;
-    Column& column = cells.columns.emplace_back(types.is_number[c]);
+    if ((c > 0 && !in.take(',')) || !in.take('[')) return give_up();
     std::size_t count = 0;
-    if (!line3.take(']')) {
+    if (!in.take(']')) {
+      Column& column = cells.columns.emplace_back(!in.peek('"'));
+      seen[c] = true;
       do {
         if (count % kBlock == 0) column.open_block();
         if (column.numbers()) {
           double x;
-          if (!line3.number_cell(x)) return false;
+          if (!in.number_cell(x)) return give_up();
           column.append(x);
-        } else if (!line3.text(column, scratch)) {
-          return false;
+        } else if (!in.text(column, scratch)) {
+          return give_up();
         }
         ++count;
-      } while (line3.take(','));
-      if (!line3.take(']')) return false;
+      } while (in.take(','));
+      if (!in.take(']')) return give_up();
+    } else {
+      cells.columns.emplace_back(false);
     }
     if (c == 0) height = count;
-    if (count != height) return false;
+    if (count != height) return give_up();
   }
-  if (!line3.take(']') || !line3.at_end()) return false;
-  fill_slots(cells, height, kBlock);
+  if (!in.take(']') || !in.take('\n')) return give_up();
 
-  FastLine line4(lines[3]);
+  // Line 4.
   std::vector<std::pair<double, double>> pairs;
-  if (!line4.take('[')) return false;
-  if (!line4.take(']')) {
+  pairs.reserve(height);
+  if (!in.take('[')) return give_up();
+  if (!in.take(']')) {
     do {
       double id, row;
-      if (!line4.take('[') || !line4.number(id) || !line4.take(',') || !line4.number(row) || !line4.take(']')) {
-        return false;
-      }
+      if (!in.take('[') || !in.number(id) || !in.take(',') || !in.number(row) || !in.take(']')) return give_up();
       pairs.emplace_back(id, row);
-    } while (line4.take(','));
-    if (!line4.take(']')) return false;
+    } while (in.take(','));
+    if (!in.take(']')) return give_up();
   }
-  if (!line4.at_end()) return false;
+  if (!in.take('\n')) return give_up();
+
+  // Line 5, the rest of the file.
+  in.rest(text);
+  if (in.failed()) return give_up();
+  const json type_json = json::parse(text, nullptr, false);
+  std::string why;
+  if (type_json.is_discarded() || !read_maps(column_json, type_json, columns, types, why)) return false;
+  for (std::size_t c = 0; c < width; ++c) {
+    if (!seen[c]) {
+      cells.columns[c] = Column(types.is_number[c]);
+    } else if (cells.columns[c].numbers() != types.is_number[c]) {
+      return false;
+    }
+  }
+  fill_slots(cells, height, kBlock);
   return read_index(pairs, cells, index, why);
 }
 
@@ -697,19 +959,50 @@ bool TableStore::db_table_to_csv(std::string_view table, const std::string& path
     last_error_ = "no table named \"" + std::string(table) + "\"";
     return false;
   }
-  std::string content;
+  FileSink sink(path);
+  std::string& content = sink.buffer();
   const Cells& cells = *t.cells;
   std::vector<Value> row(cells.columns.size());
-  for (std::size_t b = 0; b < cells.blocks.size(); ++b) {
-    for (std::size_t i = 0; i < cells.blocks[b].size; ++i) {
-      if (cells.blocks[b].is_dead(i)) continue;
-      for (std::size_t c = 0; c < row.size(); ++c) row[c] = cells.columns[c].value((b << kShift) | i);
-      content += csv_compose_line(row, sep);
-      content += '\n';
+  for_each_row(cells, kShift, [&](Position pos) {
+    for (std::size_t c = 0; c < row.size(); ++c) row[c] = cells.columns[c].value(pos);
+    content += csv_compose_line(row, sep);
+    content += '\n';
+    sink.flush_if_full();
+  });
+  return sink.finish(last_error_);
+}
+
+namespace {
+
+// The end of the CSV record that starts at `start` of `text`: the first line feed that
+// no quoted field holds, so a text with line breaks (which csv_compose_line quotes)
+// comes back whole. A field is quoted as csv_parse_line reads it: it begins with a
+// double quote and every double quote flips whether it is inside. A quote that opens
+// and never closes before the end of the file holds no line break: its record ends at
+// its own line's end, as a file of plain lines always read.
+std::size_t record_end(std::string_view text, std::size_t start, char sep) {
+  const std::size_t line_end = std::min(text.find('\n', start), text.size());
+  bool field_start = true;
+  bool quoted = false;  // the field began with a double quote
+  bool in_quotes = false;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    const char c = text[i];
+    if (field_start) {
+      field_start = false;
+      quoted = c == '"';
+    }
+    if (quoted && c == '"') {
+      in_quotes = !in_quotes;
+    } else if (!in_quotes && c == '\n') {
+      return i;
+    } else if (!in_quotes && c == sep) {
+      field_start = true;
     }
   }
-  return write_file_whole(path, content, last_error_);
+  return in_quotes ? line_end : text.size();
 }
+
+}  // namespace
 
 bool TableStore::db_record_insert_csv(std::string_view table, const std::string& path, char sep) {
   last_error_.clear();
@@ -718,14 +1011,16 @@ bool TableStore::db_record_insert_csv(std::string_view table, const std::string&
     return false;
   }
   std::string content;
-  if (!read_file(path, content, last_error_)) return false;
+  {
+    OpenFile file{open_regular(path, last_error_)};
+    if (file.fd < 0 || !read_whole(file.fd, path, content, last_error_)) return false;
+  }
 
-  std::string_view rest = content;
   std::vector<Value> one(1);
-  while (!rest.empty()) {
-    std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  for (std::size_t start = 0; start < content.size();) {
+    const std::size_t end = record_end(content, start, sep);
+    std::string_view line(content.data() + start, end - start);
+    start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     if (sep == ',') {

@@ -519,11 +519,11 @@ class TableStore {
   TableRefs find_table(std::string_view table);
   ConstTableRefs find_table(std::string_view table) const;
   void register_table(std::string_view table, Cells cells, ColumnMap columns, TypeMap types, IdIndex index);
-  // Reads lines 2 to 5 of a table file: first as this store writes them, in place and
-  // without a tree of JSON values; failing that, with the general JSON reader, which also
-  // names what is wrong.
-  static bool read_fast(const std::string_view (&lines)[5], Cells& cells, ColumnMap& columns, TypeMap& types,
-                        IdIndex& index);
+  // Reads a table file as this store writes it, streaming, straight into the columns:
+  // false for anything else (`read_failed` set when the file could not be read at all),
+  // which the general JSON reader of lines 2 to 5 then decides and names.
+  static bool read_stream(int fd, std::string& name, Cells& cells, ColumnMap& columns, TypeMap& types,
+                          IdIndex& index, bool& read_failed);
   static bool read_general(const std::string_view (&lines)[5], Cells& cells, ColumnMap& columns, TypeMap& types,
                            IdIndex& index, std::string& why);
   void reindex_block(const Cells& cells, IdIndex& index, std::size_t block) const;

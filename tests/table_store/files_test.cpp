@@ -9,6 +9,8 @@
 #include <random>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "table_store/table_store.h"
 #include "tests/table_store/file_size_limit.h"
 
@@ -232,6 +234,83 @@ TEST_F(Files, ImportFailsWholeWhenItCannotRead) {
   EXPECT_FALSE(store.db_record_insert_csv("nope", path("in.csv"), ','));
   EXPECT_EQ(store.db_table_size("t"), 0u);
   EXPECT_FALSE(store.last_error().empty());
+}
+
+}  // namespace
+}  // namespace tarot
+
+namespace tarot {
+namespace {
+
+// Texts with line breaks, carriage returns, quotes and separators leave in an export and
+// come back whole; a quote that never closes still ends its record at its line's end.
+TEST_F(Files, CsvRoundTripsEveryText) {
+  const std::vector<std::string> texts = {"two\nlines", "crlf\r\ninside", "ends with\n", "\n", "a \"quoted\"\nline",
+                                          "x;y,z",      "\r",              "plain",      ""};
+  for (const char* sep : {",", ";"}) {
+    TableStore store;
+    store.db_table_create("t", "a|string,b|string");
+    for (const std::string& text : texts) store.db_record_insert("t", {text, "after"});
+    ASSERT_TRUE(store.db_table_to_csv("t", path("t.csv"), sep));
+    TableStore back;
+    back.db_table_create("t", "old_id|string,a|string,b|string");
+    ASSERT_TRUE(back.db_record_insert_csv("t", path("t.csv"), sep[0]));
+    ASSERT_EQ(back.db_table_size("t"), texts.size()) << sep;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const double id = static_cast<double>(i + 1);
+      EXPECT_EQ(back.db_record_get("t", id, "a"), Value(texts[i])) << sep << " " << i;
+      EXPECT_EQ(back.db_record_get("t", id, "b"), Value("after")) << sep << " " << i;
+    }
+  }
+  write("open.csv", "\"never closed,1\nnext,2\n");
+  TableStore store;
+  store.db_table_create("t", "a|string,b|string");
+  ASSERT_TRUE(store.db_record_insert_csv("t", path("open.csv"), ','));
+  const std::vector<std::vector<Value>> expected = {{1.0, "never closed,", ""}, {2.0, "next", "2"}};
+  EXPECT_EQ(rows(store, "t"), expected);
+}
+
+// A pipe, a device or a folder is refused at once with a reason, and nothing changes.
+TEST_F(Files, ReadersRefuseWhatIsNotAFile) {
+  const std::string fifo = path("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& target : {fifo, std::string("/dev/zero"), dir.string()}) {
+    TableStore store;
+    store.db_table_create("t", "a|string");
+    store.db_record_insert("t", {"kept"});
+    EXPECT_FALSE(store.db_table_read(target)) << target;
+    EXPECT_NE(store.last_error().find(target), std::string::npos) << store.last_error();
+    EXPECT_FALSE(store.db_record_insert_csv("t", target, ',')) << target;
+    EXPECT_NE(store.last_error().find(target), std::string::npos) << store.last_error();
+    EXPECT_EQ(rows(store, "t"), (std::vector<std::vector<Value>>{{1.0, "kept"}})) << target;
+  }
+}
+
+// A table of some megabytes: the writer streams it out in pieces and the reader takes it
+// back in pieces, texts and escapes falling across the pieces' edges.
+TEST_F(Files, ALargeTableStreamsBothWays) {
+  TableStore store;
+  store.db_table_create("t", "s|string,n|real");
+  std::mt19937 random(3);
+  const std::string pieces[] = {"a", "\"", "\\", "\n", "\xc3\xa9", "\xf0\x9f\x98\x80", "\x01", "long text "};
+  for (int i = 0; i < 60000; ++i) {
+    std::string text;
+    const int length = static_cast<int>(random() % (i % 997 == 0 ? 20000 : 40));
+    for (int k = 0; k < length; ++k) text += pieces[random() % std::size(pieces)];
+    const double n = i % 3 == 0 ? i : i / 7.0;
+    store.db_record_insert("t", {text, n});
+  }
+  for (double id = 5; id < 60000; id += 11) store.db_record_delete("t", id);
+  ASSERT_TRUE(store.db_table_write("t", path("big.table"))) << store.last_error();
+  ASSERT_GT(fs::file_size(path("big.table")), 3u << 20);
+  TableStore back;
+  ASSERT_TRUE(back.db_table_read(path("big.table"))) << back.last_error();
+  EXPECT_TRUE(rows(back, "t") == rows(store, "t"));
+  // Written again, the file is the same to the byte.
+  ASSERT_TRUE(back.db_table_write("t", path("again.table")));
+  EXPECT_TRUE(read("again.table") == read("big.table"));
+  EXPECT_EQ(back.db_record_insert("t", {"x", 1.0}), 60001);
+  EXPECT_EQ(back.db_record_get("t", 5, "s"), Value(-1.0));
 }
 
 }  // namespace
