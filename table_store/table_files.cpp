@@ -62,13 +62,31 @@ struct PlainBytes {
 };
 constexpr PlainBytes kPlain;
 
+// The length of the run of plain bytes at the start of [p, end): eight bytes at a time
+// while none of them is a control, '"', '\\' or above 0x7F, then byte by byte.
+std::size_t plain_run(const char* p, const char* end) {
+  const char* start = p;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  while (end - p >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    const std::uint64_t special = (v & kHighs) | ((v - kOnes * 0x20) & ~v & kHighs) | has_zero(v ^ (kOnes * '"')) |
+                                  has_zero(v ^ (kOnes * '\\'));
+    if (special) break;
+    p += 8;
+  }
+  while (p != end && kPlain(*p)) ++p;
+  return static_cast<std::size_t>(p - start);
+}
+
 // Appends `text` as a JSON string; false when it is not valid UTF-8.
 bool append_json_string(std::string& out, std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
     std::size_t plain = i;  // a run that needs no escaping goes in whole
-    while (plain < text.size() && kPlain(text[plain])) ++plain;
+    plain += plain_run(text.data() + plain, text.data() + text.size());
     out.append(text.substr(i, plain - i));
     i = plain;
     if (i == text.size()) break;
@@ -479,35 +497,13 @@ class Stream {
   bool failed() const { return error_; }
 
   // Makes `n` bytes from the current one readable; false when the file ends first.
-  bool want(std::size_t n) {
-    if (end_ - pos_ >= n) return true;
-    if (eof_) return false;
-    if (pos_ > 0) {
-      std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
-      end_ -= pos_;
-      pos_ = 0;
-    }
-    if (buffer_.size() < n) buffer_.resize(n);
-    while (end_ < buffer_.size() && !eof_) {
-      const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) error_ = true;
-      if (got <= 0) {
-        eof_ = true;
-        break;
-      }
-      end_ += static_cast<std::size_t>(got);
-      if (end_ - pos_ >= n) break;
-    }
-    return end_ - pos_ >= n;
-  }
+  bool want(std::size_t n) { return end_ - pos_ >= n || refill(n); }
   bool take(char c) {
     if (!want(1) || buffer_[pos_] != c) return false;
     ++pos_;
     return true;
   }
   bool peek(char c) { return want(1) && buffer_[pos_] == c; }
-  bool at_end() { return !want(1); }
 
   // The text up to the next line feed, which is passed over; false when none is left.
   bool line(std::string& out) {
@@ -539,6 +535,56 @@ class Stream {
   // (so "-0" is 0), anything else as the nearest double.
   bool number(double& out) {
     want(kLongest + 1);
+    const char* start = buffer_.data() + pos_;
+    const char* end = buffer_.data() + end_;
+    // Plain digits of up to 18, the usual cell and every entry of line 4, added up here.
+    {
+      const char* q = start;
+      const bool negative = q != end && *q == '-';
+      q += negative;
+      const char* first = q;
+      std::int64_t n = 0;
+      while (q != end && q - first < 18 && static_cast<unsigned>(*q - '0') < 10) n = n * 10 + (*q++ - '0');
+      if (q != first && q != end && q - first < 18 && !(*first == '0' && q - first > 1) &&
+          *q != '.' && *q != 'e' && *q != 'E') {
+        out = static_cast<double>(negative ? -n : n);
+        pos_ += static_cast<std::size_t>(q - start);
+        return true;
+      }
+    }
+    return number_in_full(out);
+  }
+
+ private:
+  // Refills the buffer so that `n` bytes from the current one are there; false when the
+  // file ends first.
+  bool refill(std::size_t n) {
+    if (end_ - pos_ >= n) return true;
+    if (eof_) return false;
+    if (pos_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+      end_ -= pos_;
+      pos_ = 0;
+    }
+    if (buffer_.size() < n) buffer_.resize(n);
+    while (end_ < buffer_.size() && !eof_) {
+      const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) error_ = true;
+      if (got <= 0) {
+        eof_ = true;
+        break;
+      }
+      end_ += static_cast<std::size_t>(got);
+      if (end_ - pos_ >= n) break;
+    }
+    return end_ - pos_ >= n;
+  }
+
+ public:
+  // A JSON number, read as the general reader does: an integer through 64-bit integers
+  // (so "-0" is 0), anything else as the nearest double.
+  bool number_in_full(double& out) {
     const char* start = buffer_.data() + pos_;
     const char* end = buffer_.data() + end_;
     const char* q = start;
@@ -621,7 +667,7 @@ class Stream {
       }
       const char c = buffer_[pos_];
       if (kPlain(c)) {
-        ++pos_;
+        pos_ += plain_run(buffer_.data() + pos_, buffer_.data() + end_);
         continue;
       }
       const auto byte = static_cast<unsigned char>(c);

@@ -437,6 +437,7 @@ void register_all(int n) {
     add(q.name, "store", n, [n, q](benchmark::State& state) {
       TableStore& store = shared_store(n);
       tarot::ConditionOp op = q.cond[0] ? tarot::db_op_equal : nullptr;
+      store.db_record_find_values("cards", "id,nombre", op, q.cond, q.sort, q.limit, q.offset);
       for (auto _ : state) {
         benchmark::DoNotOptimize(store.db_record_find_values("cards", "id,nombre", op, q.cond, q.sort, q.limit, q.offset));
       }
@@ -446,6 +447,7 @@ void register_all(int n) {
       add(q.name, indexed ? "sqlite_indexed" : "sqlite", n, [n, q, indexed](benchmark::State& state) {
         Sqlite& sql = shared_sqlite(n, indexed);
         sqlite3_stmt* query = sql.prepare(q.sql);
+        sql.drain(query);
         for (auto _ : state) sql.drain(query);
         sqlite3_finalize(query);
         per_op(state, 1);
