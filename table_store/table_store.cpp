@@ -145,17 +145,14 @@ void TableStore::Column::Block::put(std::size_t slot, double number) {
   else numbers.push_back(number);
 }
 
-void TableStore::Column::store_ids(const std::vector<std::uint32_t>& sizes) {
-  implicit_ = false;
-  for (std::size_t b = 0; b < sizes.size(); ++b) {
-    Block& block = blocks_[b];
-    const std::size_t first = (b << kShift) + 1;
-    if (first + sizes[b] <= INT32_MAX) {
-      block.wholes.resize(sizes[b]);
-      for (std::size_t i = 0; i < sizes[b]; ++i) block.wholes[i] = static_cast<std::int32_t>(first + i);
-    } else {
-      for (std::size_t i = 0; i < sizes[b]; ++i) block.push(static_cast<double>(first + i));
-    }
+void TableStore::Column::store_ids(Block& block, std::size_t index, std::size_t count) {
+  block.ids = false;
+  const std::size_t first = (index << kShift) + 1;
+  if (first + count <= INT32_MAX) {
+    block.wholes.resize(count);
+    for (std::size_t i = 0; i < count; ++i) block.wholes[i] = static_cast<std::int32_t>(first + i);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) block.push(static_cast<double>(first + i));
   }
 }
 
@@ -189,6 +186,7 @@ void TableStore::Column::repack(Block& b, std::size_t size, const std::uint64_t*
 }
 
 void TableStore::Column::compact(std::size_t block, std::size_t size, const std::uint64_t* dead) {
+  if (blocks_[block].ids) store_ids(blocks_[block], block, size);
   repack(blocks_[block], size, dead);
 }
 
@@ -220,7 +218,7 @@ void scan_cells(const Cells& cells, const Column& column, std::size_t shift, Vis
   for_each_live(cells, [&](std::size_t b, std::size_t i) {
     const auto& block = column.blocks()[b];
     if constexpr (std::is_same_v<Cell, double>) {
-      if (column.implicit()) return visit(static_cast<double>(((b << shift) | i) + 1), (b << shift) | i);
+      if (block.ids) return visit(static_cast<double>(((b << shift) | i) + 1), (b << shift) | i);
       return visit(block.number(i), (b << shift) | i);
     } else {
       return visit(block.text(i), (b << shift) | i);
@@ -782,7 +780,7 @@ double TableStore::db_record_insert(std::string_view table, const std::vector<Va
   }
   const Position pos = ((cells.blocks.size() - 1) << kShift) | cells.blocks.back().size;
 
-  cells.columns[0].append(id);
+  cells.columns[0].append_id(pos, id);
   if (values.size() == width - 1) {
     for (std::size_t n = 1; n < width; ++n) {
       Column& column = cells.columns[n];
@@ -1111,12 +1109,6 @@ int TableStore::db_record_delete(std::string_view table, double id) {
   if (found < 0) return -1;
   Cells& cells = *t.cells;
   const auto pos = static_cast<Position>(found);
-  if (cells.columns[0].implicit()) {
-    // From here on ids and positions part: the id column holds them, the index lists them.
-    std::vector<std::uint32_t> sizes;
-    for (const Slots& slots : cells.blocks) sizes.push_back(slots.size);
-    cells.columns[0].store_ids(sizes);
-  }
   auto& by_column = cells.keys.by_column;
   for (std::size_t c = 0; c < by_column.size(); ++c) {
     if (by_column[c]) index_remove(*by_column[c], cells.columns[c], pos, id);

@@ -306,6 +306,7 @@ class TableStore {
       std::vector<std::uint32_t> far;    // the same, once wide
       std::string bytes;
       std::size_t garbage = 0;  // bytes of `bytes` that no text refers to any more
+      bool ids = false;         // an id block that stores nothing: slot s holds its position + 1
       std::size_t text_count() const { return wide ? far.size() : near.size(); }
       std::uint32_t offset(std::size_t slot) const { return wide ? far[slot] : near[slot]; }
       // Sets the offset of `slot`, or appends it when `slot` is text_count().
@@ -330,17 +331,36 @@ class TableStore {
     bool numbers() const { return numbers_; }
     const std::vector<Block>& blocks() const { return blocks_; }
     double number(Position pos) const {
-      return implicit_ ? static_cast<double>(pos + 1) : blocks_[pos >> kShift].number(pos & kMask);
+      const Block& b = blocks_[pos >> kShift];
+      return b.ids ? static_cast<double>(pos + 1) : b.number(pos & kMask);
     }
-    // The id column of a table whose ids all sit at their own positions (nothing deleted
-    // since it was created, cleared or read) stores no cells: position p holds p + 1.
-    bool implicit() const { return implicit_; }
+    // The id column stores no cells in a block whose ids all sit at their own positions:
+    // position p holds p + 1. Every block of a new, cleared or read table's id column
+    // starts so, and stores its ids only when one of them moves (its block compacts) or a
+    // new id does not fit the rule; so the first delete costs as much as any other.
+    bool implicit() const {
+      if (!ids_column_) return false;
+      for (const Block& block : blocks_) {
+        if (!block.ids) return false;
+      }
+      return true;
+    }
     void make_implicit() {
-      for (Block& block : blocks_) block = Block();
-      implicit_ = true;
+      for (Block& block : blocks_) {
+        block = Block();
+        block.ids = true;
+      }
+      ids_column_ = true;
     }
-    // Stores the ids, `sizes[b]` of them in block b, before the first delete.
-    void store_ids(const std::vector<std::uint32_t>& sizes);
+    // Appends the id `id` at `pos`, the next slot of the last block.
+    void append_id(Position pos, double id) {
+      Block& b = blocks_.back();
+      if (b.ids) {
+        if (id == static_cast<double>(pos + 1)) return;
+        store_ids(b, pos >> kShift, pos & kMask);
+      }
+      b.push(id);
+    }
     std::string_view text(Position pos) const { return blocks_[pos >> kShift].text(pos & kMask); }
     Value value(Position pos) const;
 
@@ -348,7 +368,11 @@ class TableStore {
     // small table stays small.
     void open_block() {
       blocks_.emplace_back();
-      if (blocks_.size() == 1 || implicit_) return;
+      if (ids_column_) {
+        blocks_.back().ids = true;
+        return;
+      }
+      if (blocks_.size() == 1) return;
       if (numbers_) {
         blocks_.back().wholes.reserve(kBlock);
       } else {
@@ -356,9 +380,7 @@ class TableStore {
       }
     }
     // Appends a cell to the last block.
-    void append(double number) {
-      if (!implicit_) blocks_.back().push(number);
-    }
+    void append(double number) { blocks_.back().push(number); }
     void append(std::string_view text);
     void set(Position pos, double number) { blocks_[pos >> kShift].put(pos & kMask, number); }
     void set(Position pos, std::string_view text);
@@ -370,8 +392,10 @@ class TableStore {
 
    private:
     void repack(Block& block, std::size_t size, const std::uint64_t* dead) const;
+    // Stores the ids of the first `count` slots of block `index`, which held them by rule.
+    static void store_ids(Block& block, std::size_t index, std::size_t count);
     bool numbers_;
-    bool implicit_ = false;
+    bool ids_column_ = false;  // new blocks start storing nothing
     std::vector<Block> blocks_;
   };
 
@@ -449,49 +473,45 @@ class TableStore {
   };
   // Entry id - 1: the record's position, or -1 once the record is deleted. Ids are issued
   // densely, so the next id is the number of entries plus one. Until a record is deleted
-  // the id i sits at position i - 1 (blocks fill in order), and the entries are that rule
-  // instead of a list.
+  // the id i sits at position i - 1 (blocks fill in order), so the entries are kept in
+  // chunks of 128 ids, each that rule until one of its entries departs from it; a delete
+  // then lists one chunk at most rather than the whole table.
   class IdIndex {
    public:
+    static constexpr std::size_t kChunk = 128;
     IdIndex() = default;
-    // The entries of a list, kept as the rule when they are 0, 1, 2 and so on.
+    // The entries of a list, kept as the rule where they are 0, 1, 2 and so on.
     explicit IdIndex(const std::vector<std::int64_t>& positions) : issued_(positions.size()) {
       for (std::size_t i = 0; i < issued_; ++i) {
-        if (positions[i] != static_cast<std::int64_t>(i)) {
-          positions_.reserve(issued_);
-          for (std::int64_t p : positions) positions_.push_back(narrow(p));
-          listed_ = true;
-          break;
-        }
+        if (positions[i] != static_cast<std::int64_t>(i)) set(i, positions[i]);
       }
     }
     std::size_t size() const { return issued_; }
+    // Whether any entry departs from the rule.
     bool listed() const { return listed_; }
     std::int64_t operator[](std::size_t i) const {
-      return listed_ ? positions_[i] : static_cast<std::int64_t>(i);
+      const std::size_t c = i / kChunk;
+      if (c < chunks_.size() && !chunks_[c].empty()) return chunks_[c][i % kChunk];
+      return static_cast<std::int64_t>(i);
     }
     void set(std::size_t i, std::int64_t position) {
-      if (!listed_) {
-        if (position == static_cast<std::int64_t>(i)) return;
-        list();
-      }
-      positions_[i] = narrow(position);
+      const std::size_t c = i / kChunk;
+      if ((c >= chunks_.size() || chunks_[c].empty()) && position == static_cast<std::int64_t>(i)) return;
+      list(c)[i % kChunk] = narrow(position);
     }
-    void push_back(std::int64_t position) {
-      if (listed_ || position != static_cast<std::int64_t>(issued_)) {
-        list();
-        positions_.push_back(narrow(position));
-      }
-      ++issued_;
-    }
+    void push_back(std::int64_t position) { set(issued_++, position); }
     void clear() { *this = IdIndex(); }
 
    private:
-    void list() {
-      if (listed_) return;
-      positions_.resize(issued_);
-      for (std::size_t i = 0; i < issued_; ++i) positions_[i] = narrow(static_cast<std::int64_t>(i));
-      listed_ = true;
+    std::vector<std::int32_t>& list(std::size_t c) {
+      if (chunks_.size() <= c) chunks_.resize(c + 1);
+      std::vector<std::int32_t>& chunk = chunks_[c];
+      if (chunk.empty()) {
+        chunk.resize(kChunk);
+        for (std::size_t k = 0; k < kChunk; ++k) chunk[k] = narrow(static_cast<std::int64_t>(c * kChunk + k));
+        listed_ = true;
+      }
+      return chunk;
     }
     // Listed positions take 32 bits: a table past 2^31 rows has run out of memory long before.
     static std::int32_t narrow(std::int64_t position) {
@@ -500,7 +520,7 @@ class TableStore {
     }
     std::size_t issued_ = 0;
     bool listed_ = false;
-    std::vector<std::int32_t> positions_;
+    std::vector<std::vector<std::int32_t>> chunks_;  // empty: the rule
   };
 
   // The four registry entries of one table; all null for an unknown table.
