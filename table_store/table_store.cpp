@@ -228,28 +228,182 @@ void scan_cells(const Cells& cells, const Column& column, std::size_t shift, Vis
 
 double key_number(double x) { return x == 0 ? 0.0 : x; }  // -0 and 0 are one key
 
-template <typename Ids>
-void add_id(Ids& ids, double id) {
-  if (id < ids.first) {
-    ids.more.insert(ids.more.begin(), ids.first);
-    ids.first = id;
-  } else {
-    ids.more.insert(std::upper_bound(ids.more.begin(), ids.more.end(), id), id);
-  }
+// A key of a key index: a number (never NaN, -0 read as 0) or a text, and its hash.
+struct Key {
+  bool number = false;
+  double x = 0;
+  std::string_view text;
+  std::uint32_t hash = 0;
+};
+
+std::uint32_t hash_text(std::string_view text) {
+  const std::size_t h = std::hash<std::string_view>()(text);
+  return static_cast<std::uint32_t>(h ^ (static_cast<std::uint64_t>(h) >> 32));
 }
 
-// Removes `id`; true when no id is left.
-template <typename Ids>
-bool remove_id(Ids& ids, double id) {
-  if (ids.first == id) {
-    if (ids.more.empty()) return true;
-    ids.first = ids.more.front();
-    ids.more.erase(ids.more.begin());
-    return false;
+std::uint32_t hash_number(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits ^= bits >> 33;
+  bits *= 0xff51afd7ed558ccdULL;
+  bits ^= bits >> 33;
+  bits *= 0xc4ceb9fe1a85ec53ULL;
+  bits ^= bits >> 33;
+  return static_cast<std::uint32_t>(bits);
+}
+
+Key number_key(double x) {
+  Key key;
+  key.number = true;
+  key.x = key_number(x);
+  key.hash = hash_number(key.x);
+  return key;
+}
+
+Key text_key(std::string_view text) {
+  Key key;
+  key.text = text;
+  key.hash = hash_text(text);
+  return key;
+}
+
+// The key of a cell; false for a NaN, which no key index holds.
+template <typename Column>
+bool key_of(const Column& column, Position pos, Key& key) {
+  if (!column.numbers()) {
+    key = text_key(column.text(pos));
+    return true;
   }
-  auto it = std::lower_bound(ids.more.begin(), ids.more.end(), id);
-  if (it != ids.more.end() && *it == id) ids.more.erase(it);
-  return false;
+  const double x = column.number(pos);
+  if (std::isnan(x)) return false;
+  key = number_key(x);
+  return true;
+}
+
+// The slot where a hash's probing starts: the hash scaled to the table, so slots follow
+// the order of hashes.
+std::size_t home(std::uint32_t hash, std::size_t capacity) {
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * capacity) >> 32);
+}
+
+// A key index with the column and id index that its slots' keys are read through.
+template <typename KeyIndex, typename Column, typename IdIndex>
+struct KeyTable {
+  KeyIndex& k;
+  const Column& column;
+  const IdIndex& ids;
+
+  bool holds(const typename KeyIndex::Slot& slot, const Key& key) const {
+    if (slot.hash != key.hash) return false;
+    const auto pos = static_cast<Position>(ids[slot.first - 1]);
+    return key.number ? key_number(column.number(pos)) == key.x : column.text(pos) == key.text;
+  }
+  // The slot that holds `key`, or the empty slot where it would go.
+  std::size_t probe(const Key& key) const {
+    const std::size_t capacity = k.slots.size();
+    std::size_t s = home(key.hash, capacity);
+    while (k.slots[s].first != 0 && !holds(k.slots[s], key)) {
+      if (++s == capacity) s = 0;
+    }
+    return s;
+  }
+  const typename KeyIndex::Slot* find(const Key& key) const {
+    if (k.slots.empty()) return nullptr;
+    const auto& slot = k.slots[probe(key)];
+    return slot.first == 0 ? nullptr : &slot;
+  }
+  // Places a slot of a key the table does not hold, by its hash alone.
+  static void place(std::vector<typename KeyIndex::Slot>& slots, const typename KeyIndex::Slot& slot) {
+    std::size_t s = home(slot.hash, slots.size());
+    while (slots[s].first != 0) {
+      if (++s == slots.size()) s = 0;
+    }
+    slots[s] = slot;
+  }
+  void grow(std::size_t capacity) {
+    std::vector<typename KeyIndex::Slot> old(capacity);
+    old.swap(k.slots);
+    for (const auto& slot : old) {
+      if (slot.first != 0) place(k.slots, slot);
+    }
+  }
+  std::vector<std::uint32_t>& list_of(typename KeyIndex::Slot& slot) {
+    if (slot.more == 0) {
+      if (k.free_lists.empty()) {
+        k.lists.emplace_back();
+        slot.more = static_cast<std::uint32_t>(k.lists.size());
+      } else {
+        slot.more = k.free_lists.back() + 1;
+        k.free_lists.pop_back();
+      }
+    }
+    return k.lists[slot.more - 1];
+  }
+  void drop_list(typename KeyIndex::Slot& slot) {
+    k.lists[slot.more - 1] = std::vector<std::uint32_t>();
+    k.free_lists.push_back(slot.more - 1);
+    slot.more = 0;
+  }
+  // Adds `id` to the ids of its slot, which keep ascending.
+  void add_id(typename KeyIndex::Slot& slot, std::uint32_t id) {
+    std::vector<std::uint32_t>& more = list_of(slot);
+    if (id < slot.first) {
+      more.insert(more.begin(), slot.first);
+      slot.first = id;
+    } else {
+      more.insert(std::upper_bound(more.begin(), more.end(), id), id);
+    }
+  }
+  void add(const Key& key, std::uint32_t id) {
+    if ((k.count + 1) * 4 > k.slots.size() * 3) grow(std::max<std::size_t>(16, k.slots.size() * 2));
+    const std::size_t s = probe(key);
+    auto& slot = k.slots[s];
+    if (slot.first != 0) {
+      add_id(slot, id);
+      return;
+    }
+    slot = {key.hash, id, 0};
+    ++k.count;
+  }
+  void remove(const Key& key, std::uint32_t id) {
+    if (k.slots.empty()) return;
+    std::size_t s = probe(key);
+    auto& slot = k.slots[s];
+    if (slot.first == 0) return;
+    if (slot.more != 0) {
+      std::vector<std::uint32_t>& more = k.lists[slot.more - 1];
+      if (slot.first == id) {
+        slot.first = more.front();
+        more.erase(more.begin());
+      } else {
+        auto it = std::lower_bound(more.begin(), more.end(), id);
+        if (it != more.end() && *it == id) more.erase(it);
+      }
+      if (more.empty()) drop_list(slot);
+      return;
+    }
+    if (slot.first != id) return;
+    // The last id of the key: the slot empties, and the slots after it that probing
+    // reached through it move back (deletion by backward shift).
+    const std::size_t capacity = k.slots.size();
+    std::size_t i = s, j = s;
+    while (true) {
+      if (++j == capacity) j = 0;
+      if (k.slots[j].first == 0) break;
+      const std::size_t h = home(k.slots[j].hash, capacity);
+      const bool stays = i <= j ? (i < h && h <= j) : (i < h || h <= j);
+      if (stays) continue;
+      k.slots[i] = k.slots[j];
+      i = j;
+    }
+    k.slots[i] = typename KeyIndex::Slot();
+    --k.count;
+  }
+};
+
+template <typename KeyIndex, typename Column, typename IdIndex>
+KeyTable<KeyIndex, Column, IdIndex> key_table(KeyIndex& k, const Column& column, const IdIndex& ids) {
+  return {k, column, ids};
 }
 
 template <typename T>
@@ -371,58 +525,83 @@ void TableStore::compact_all(Cells& cells, IdIndex& index) {
   cells = std::move(merged);
 }
 
-void TableStore::index_add(KeyIndex& keys, const Column& column, Position pos, double id) {
-  if (column.numbers()) {
-    const double x = column.number(pos);
-    if (std::isnan(x)) return;
-    auto [it, added] = keys.numbers.try_emplace(key_number(x));
-    if (added) {
-      it->second.first = id;
-    } else {
-      add_id(it->second, id);
-    }
-    return;
-  }
-  const std::string_view text = column.text(pos);
-  auto it = keys.texts.find(text);
-  if (it == keys.texts.end()) {
-    keys.texts.emplace(std::string(text), KeyIndex::Ids{id, {}});
-  } else {
-    add_id(it->second, id);
-  }
+void TableStore::index_add(KeyIndex& keys, const Column& column, const IdIndex& index, Position pos, double id) {
+  Key key;
+  if (key_of(column, pos, key)) key_table(keys, column, index).add(key, static_cast<std::uint32_t>(id));
 }
 
-void TableStore::index_remove(KeyIndex& keys, const Column& column, Position pos, double id) {
-  if (column.numbers()) {
-    const double x = column.number(pos);
-    if (std::isnan(x)) return;
-    auto it = keys.numbers.find(key_number(x));
-    if (it != keys.numbers.end() && remove_id(it->second, id)) keys.numbers.erase(it);
-    return;
-  }
-  auto it = keys.texts.find(column.text(pos));
-  if (it != keys.texts.end() && remove_id(it->second, id)) keys.texts.erase(it);
+void TableStore::index_remove(KeyIndex& keys, const Column& column, const IdIndex& index, Position pos, double id) {
+  Key key;
+  if (key_of(column, pos, key)) key_table(keys, column, index).remove(key, static_cast<std::uint32_t>(id));
 }
 
-const TableStore::KeyIndex& TableStore::key_index(const Cells& cells, std::size_t column) const {
+const TableStore::KeyIndex& TableStore::key_index(const Cells& cells, const IdIndex& index, std::size_t column) const {
   auto& by_column = cells.keys.by_column;
   if (by_column.size() < cells.columns.size()) by_column.resize(cells.columns.size());
-  if (!by_column[column]) {
-    auto keys = std::make_unique<KeyIndex>();
-    const Column& cells_of = cells.columns[column];
-    if (cells_of.numbers()) {
-      keys->numbers.reserve(cells.height);
-    } else {
-      keys->texts.reserve(cells.height);
+  if (by_column[column]) return *by_column[column];
+  auto keys = std::make_unique<KeyIndex>();
+  const Column& cells_of = cells.columns[column];
+  const Column& ids = cells.columns[0];
+  // Built in the order of the slots rather than of the rows: every record's hash and id,
+  // sorted by hash (a stable radix sort, so each hash's ids keep row order), fill the
+  // table front to back, and a key's own cell is read only where two records share a
+  // hash. So the build reads and writes memory in order at any size.
+  std::vector<std::uint64_t> entries;
+  entries.reserve(cells.height);
+  for_each_live(cells, [&](std::size_t b, std::size_t i) {
+    const Position pos = (b << kShift) | i;
+    Key key;
+    if (key_of(cells_of, pos, key)) {
+      entries.push_back(static_cast<std::uint64_t>(key.hash) << 32 | static_cast<std::uint32_t>(ids.number(pos)));
     }
-    const Column& ids = cells.columns[0];
-    for_each_live(cells, [&](std::size_t b, std::size_t i) {
-      const Position pos = (b << kShift) | i;
-      index_add(*keys, cells_of, pos, ids.number(pos));
-      return true;
-    });
-    by_column[column] = std::move(keys);
+    return true;
+  });
+  {
+    std::vector<std::uint64_t> sorted(entries.size());
+    for (unsigned shift : {32u, 48u}) {
+      std::vector<std::size_t> starts(1 << 16, 0);
+      for (std::uint64_t e : entries) ++starts[(e >> shift) & 0xFFFF];
+      std::size_t sum = 0;
+      for (std::size_t& start : starts) sum += std::exchange(start, sum);
+      for (std::uint64_t e : entries) sorted[starts[(e >> shift) & 0xFFFF]++] = e;
+      entries.swap(sorted);
+    }
   }
+  keys->slots.resize(std::max<std::size_t>(16, entries.size() * 4 / 3 + 2));
+  auto table = key_table(*keys, cells_of, index);
+  std::vector<std::size_t> run_slots;  // the slots of the keys of one hash
+  for (std::size_t i = 0; i < entries.size();) {
+    const auto hash = static_cast<std::uint32_t>(entries[i] >> 32);
+    std::size_t j = i + 1;
+    while (j < entries.size() && static_cast<std::uint32_t>(entries[j] >> 32) == hash) ++j;
+    run_slots.clear();
+    for (std::size_t e = i; e < j; ++e) {
+      const auto id = static_cast<std::uint32_t>(entries[e]);
+      bool added = false;
+      if (j - i > 1) {
+        Key key;
+        key_of(cells_of, static_cast<Position>(index[id - 1]), key);
+        for (std::size_t s : run_slots) {
+          if (table.holds(keys->slots[s], key)) {
+            table.add_id(keys->slots[s], id);
+            added = true;
+            break;
+          }
+        }
+      }
+      if (!added) {
+        std::size_t s = home(hash, keys->slots.size());
+        while (keys->slots[s].first != 0) {
+          if (++s == keys->slots.size()) s = 0;
+        }
+        keys->slots[s] = {hash, id, 0};
+        ++keys->count;
+        run_slots.push_back(s);
+      }
+    }
+    i = j;
+  }
+  by_column[column] = std::move(keys);
   return *by_column[column];
 }
 
@@ -623,22 +802,18 @@ bool TableStore::find_indexed(const Cells& cells, const IdIndex& index, int cond
     if (!cond_script || cond_column == 0) return false;  // ids are found by the scan's early end
     if (op == Op::kEqual) {
       // The key index holds each value's ids in row order.
-      const KeyIndex& keys = key_index(cells, static_cast<std::size_t>(cond_column));
-      const KeyIndex::Ids* ids = nullptr;
-      if (cells.columns[static_cast<std::size_t>(cond_column)].numbers()) {
-        const double x = text_to_number(args[0]);
-        auto it = keys.numbers.find(key_number(x));
-        if (it != keys.numbers.end()) ids = &it->second;
-      } else {
-        auto it = keys.texts.find(std::string_view(args[0]));
-        if (it != keys.texts.end()) ids = &it->second;
-      }
-      if (!ids) return true;
-      const std::size_t count = 1 + ids->more.size();
+      const Column& tested = cells.columns[static_cast<std::size_t>(cond_column)];
+      const KeyIndex& keys = key_index(cells, index, static_cast<std::size_t>(cond_column));
+      const double x = tested.numbers() ? text_to_number(args[0]) : 0.0;
+      if (std::isnan(x)) return true;
+      const auto* slot = key_table(keys, tested, index).find(tested.numbers() ? number_key(x) : text_key(args[0]));
+      if (!slot) return true;
+      const std::vector<std::uint32_t>* more = slot->more ? &keys.lists[slot->more - 1] : nullptr;
+      const std::size_t count = 1 + (more ? more->size() : 0);
       for (auto k = static_cast<std::size_t>(std::min(skip, static_cast<double>(count))); k < count && !full(rows.size());
            ++k) {
-        const double id = k == 0 ? ids->first : ids->more[k - 1];
-        rows.push_back(static_cast<Position>(index[static_cast<std::size_t>(id) - 1]));
+        const std::uint32_t id = k == 0 ? slot->first : (*more)[k - 1];
+        rows.push_back(static_cast<Position>(index[id - 1]));
       }
       return true;
     }
@@ -810,7 +985,7 @@ double TableStore::db_record_insert(std::string_view table, const std::vector<Va
   t.index->push_back(static_cast<std::int64_t>(pos));
   auto& by_column = cells.keys.by_column;
   for (std::size_t c = 0; c < by_column.size(); ++c) {
-    if (by_column[c]) index_add(*by_column[c], cells.columns[c], pos, id);
+    if (by_column[c]) index_add(*by_column[c], cells.columns[c], *t.index, pos, id);
   }
   for (auto& ordered : cells.keys.ordered) ordered_add(*ordered, cells, *t.index, static_cast<std::uint32_t>(id));
   return id;
@@ -830,14 +1005,11 @@ double TableStore::db_record_find_first(std::string_view table, std::string_view
   const double* number = std::get_if<double>(&value);
   if (t.cells->columns[c].numbers() != (number != nullptr)) return -1;  // a number never equals a text
   if (c == 0) return live_row(*t.index, *number) < 0 ? -1 : *number;  // ids have their own index
-  const KeyIndex& keys = key_index(*t.cells, c);
-  if (number) {
-    if (std::isnan(*number)) return -1;
-    auto found = keys.numbers.find(key_number(*number));
-    return found == keys.numbers.end() ? -1 : found->second.first;
-  }
-  auto found = keys.texts.find(std::string_view(std::get<std::string>(value)));
-  return found == keys.texts.end() ? -1 : found->second.first;
+  const KeyIndex& keys = key_index(*t.cells, *t.index, c);
+  if (number && std::isnan(*number)) return -1;
+  const auto* slot = key_table(keys, t.cells->columns[c], *t.index)
+                         .find(number ? number_key(*number) : text_key(std::get<std::string>(value)));
+  return slot ? static_cast<double>(slot->first) : -1.0;
 }
 
 bool TableStore::db_record_exists(std::string_view table, std::string_view column, const Value& value) const {
@@ -1058,13 +1230,13 @@ int TableStore::db_record_update(std::string_view table, double id, std::string_
   // Sets one cell, taking it out of its column's key index first and back in after.
   auto put = [&](std::size_t c, auto set) {
     KeyIndex* keys = c < by_column.size() ? by_column[c].get() : nullptr;
-    if (keys) index_remove(*keys, cells.columns[c], pos, id);
+    if (keys) index_remove(*keys, cells.columns[c], *t.index, pos, id);
     const auto cell = static_cast<int>(c);
     for (auto& ordered : cells.keys.ordered) {
       if (ordered->column == cell || ordered->group == cell) ordered_remove(*ordered, cells, *t.index, static_cast<std::uint32_t>(id));
     }
     set(cells.columns[c]);
-    if (keys) index_add(*keys, cells.columns[c], pos, id);
+    if (keys) index_add(*keys, cells.columns[c], *t.index, pos, id);
     for (auto& ordered : cells.keys.ordered) {
       if (ordered->column == cell || ordered->group == cell) ordered_add(*ordered, cells, *t.index, static_cast<std::uint32_t>(id));
     }
@@ -1111,7 +1283,7 @@ int TableStore::db_record_delete(std::string_view table, double id) {
   const auto pos = static_cast<Position>(found);
   auto& by_column = cells.keys.by_column;
   for (std::size_t c = 0; c < by_column.size(); ++c) {
-    if (by_column[c]) index_remove(*by_column[c], cells.columns[c], pos, id);
+    if (by_column[c]) index_remove(*by_column[c], cells.columns[c], *t.index, pos, id);
   }
   for (auto& ordered : cells.keys.ordered) ordered_remove(*ordered, cells, *t.index, static_cast<std::uint32_t>(id));
   // A tombstone now; the block drops its dead rows once they pass half of it, so a delete

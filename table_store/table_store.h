@@ -410,21 +410,21 @@ class TableStore {
 
   // For one column, each value that live records hold to their ids in ascending order:
   // the first is the earliest-inserted record. Keys: texts of a text column, numbers of a
-  // number column with -0 counted as 0 and NaN left out (it equals nothing).
+  // number column with -0 counted as 0 and NaN left out (it equals nothing). A table of
+  // open addressing (linear probing) whose slots hold a key's hash and its first id, and
+  // find the key itself through that record's cell, so a unique key costs some 16 bytes;
+  // the further ids of a key that several records hold are kept in a list of their own.
   struct KeyIndex {
-    struct Ids {
-      double first = 0;
-      std::vector<double> more;
+    struct Slot {
+      std::uint32_t hash = 0;
+      std::uint32_t first = 0;  // 0: an empty slot
+      std::uint32_t more = 0;   // 1 + the list of the further ids, or 0 for none
     };
-    struct TextHash {
-      using is_transparent = void;
-      std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
-    std::unordered_map<std::string, Ids, TextHash, std::equal_to<>> texts;
-    std::unordered_map<double, Ids> numbers;
+    std::vector<Slot> slots;
+    std::size_t count = 0;  // the keys held
+    std::vector<std::vector<std::uint32_t>> lists;
+    std::vector<std::uint32_t> free_lists;
   };
-  // The key indexes of a table, built on the first lookup of a column and kept in step by
-  // every write after that. A copied table starts without them and builds its own.
   // For one column, the ids of the live records in the order of their cells in that
   // column, equal cells in id order (which is row order); with a group column, ordered
   // by the group column's cell first. Built by the first query that sorts by the column
@@ -439,6 +439,9 @@ class TableStore {
     std::vector<std::vector<std::uint32_t>> chunks;
     std::size_t size = 0;
   };
+  // The key and ordered indexes of a table, built on the first lookup or query that uses
+  // them and kept in step by every write after that. A copied table starts without them
+  // and builds its own.
   struct KeyIndexes {
     std::vector<std::unique_ptr<KeyIndex>> by_column;
     std::vector<std::unique_ptr<OrderedIndex>> ordered;
@@ -552,7 +555,7 @@ class TableStore {
   void compact_block(Cells& cells, IdIndex& index, std::size_t block);
   void compact_all(Cells& cells, IdIndex& index);
   // The key index of column `column`, built now if it was not.
-  const KeyIndex& key_index(const Cells& cells, std::size_t column) const;
+  const KeyIndex& key_index(const Cells& cells, const IdIndex& index, std::size_t column) const;
   // The ordered index of `column` grouped by `group` (or -1), built now if it was not.
   const OrderedIndex& ordered_index(const Cells& cells, const IdIndex& index, int group, int column) const;
   static void ordered_add(OrderedIndex& ordered, const Cells& cells, const IdIndex& index, std::uint32_t id);
@@ -561,8 +564,8 @@ class TableStore {
   bool find_indexed(const Cells& cells, const IdIndex& index, int cond_column, ConditionOp cond_script,
                     const std::vector<std::string>& args, int sort_column, bool ascending, double skip, double most,
                     std::vector<Position>& rows) const;
-  static void index_add(KeyIndex& keys, const Column& column, Position pos, double id);
-  static void index_remove(KeyIndex& keys, const Column& column, Position pos, double id);
+  static void index_add(KeyIndex& keys, const Column& column, const IdIndex& index, Position pos, double id);
+  static void index_remove(KeyIndex& keys, const Column& column, const IdIndex& index, Position pos, double id);
 
   Registry<Cells> _db_tables;
   Registry<ColumnMap> _db_column_names;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -298,6 +299,54 @@ TEST(KeyIndex, FollowsInsertsUpdatesDeletesAndClears) {
 
   store.db_table_create("t", "k|string");  // a new table starts without the old index
   EXPECT_EQ(store.db_record_find_first("t", "k", "b"), -1);
+}
+
+// Many distinct keys, so that slots collide and deletes shift slots back: every key,
+// live, deleted or renamed, answers as a scan would, whether the index was built before
+// the writes or after them.
+TEST(KeyIndex, ManyDistinctKeysThroughDeletesAndRenames) {
+  for (bool index_first : {true, false}) {
+    TableStore store;
+    store.db_table_create("t", "k|string,n|real");
+    if (index_first) {
+      store.db_record_find_first("t", "k", "none");
+      store.db_record_find_first("t", "n", 0.0);
+    }
+    std::map<std::string, double> first_k;  // key to the first live id holding it
+    std::map<double, double> first_n;
+    std::vector<std::pair<std::string, double>> cells = {{"", 0}};  // by id, from 1
+    std::vector<bool> live = {false};
+    std::mt19937 random(11);
+    for (int i = 1; i <= 6000; ++i) {
+      cells.emplace_back(numbered("u", i), static_cast<double>(i % 2500));
+      live.push_back(true);
+      store.db_record_insert("t", {cells.back().first, cells.back().second});
+    }
+    for (int op = 0; op < 4000; ++op) {
+      const auto id = static_cast<double>(1 + random() % 6000);
+      if (random() % 3 == 0) {
+        cells[static_cast<std::size_t>(id)].first = numbered("r", static_cast<int>(random() % 3000));
+        store.db_record_update("t", id, "k", {cells[static_cast<std::size_t>(id)].first});
+      } else {
+        store.db_record_delete("t", id);
+        live[static_cast<std::size_t>(id)] = false;
+      }
+    }
+    for (std::size_t id = 1; id < cells.size(); ++id) {
+      if (!live[id]) continue;
+      first_k.try_emplace(cells[id].first, static_cast<double>(id));
+      first_n.try_emplace(cells[id].second, static_cast<double>(id));
+    }
+    for (int i = 1; i <= 6000; ++i) {
+      for (const std::string& k : {numbered("u", i), numbered("r", i)}) {
+        auto it = first_k.find(k);
+        ASSERT_EQ(store.db_record_find_first("t", "k", k), it == first_k.end() ? -1 : it->second) << k;
+      }
+      auto it = first_n.find(i);
+      ASSERT_EQ(store.db_record_find_first("t", "n", static_cast<double>(i)), it == first_n.end() ? -1 : it->second)
+          << i;
+    }
+  }
 }
 
 TEST(KeyIndex, NumbersAndTextsAreDifferentKeys) {
