@@ -490,9 +490,11 @@ namespace {
 // them, none longer than 64 characters) and answer false on anything else; the general
 // reader then reads the whole file and decides, so what reads, and every failure and
 // its reason, is as it always was.
+std::size_t read_piece = 0;  // 0: Stream::kChunk
+
 class Stream {
  public:
-  explicit Stream(int fd) : fd_(fd) { buffer_.resize(kChunk); }
+  explicit Stream(int fd) : fd_(fd) { buffer_.resize(read_piece ? read_piece : kChunk); }
 
   bool failed() const { return error_; }
 
@@ -750,6 +752,8 @@ class Stream {
 };
 
 }  // namespace
+
+void set_table_read_piece(std::size_t bytes) { read_piece = bytes; }
 
 bool TableStore::db_table_read(const std::string& path) {
   last_error_.clear();

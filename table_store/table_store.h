@@ -144,6 +144,11 @@ std::string csv_compose_line(const std::vector<Value>& values, std::string_view 
 void priority_to_list(PriorityQueue& queue, std::vector<Value>& list, std::string_view order, double limit,
                       double offset);
 
+// How many bytes db_table_read takes from a file at a time (a quarter megabyte unless
+// set); 0 sets it back. For tests, which make it small so that every token of a file
+// falls across the edge of a piece somewhere.
+void set_table_read_piece(std::size_t bytes);
+
 // The six condition operators. Against a number cell the argument texts are read as
 // numbers; against a text cell they are compared as texts. An operator given fewer
 // arguments than it uses answers false, so such a query matches nothing.

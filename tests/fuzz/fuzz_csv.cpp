@@ -1,8 +1,13 @@
-// Splitting texts and CSV lines: no crash, and a composed line parses back to its values.
+// Splitting texts and CSV lines: no crash, and a composed line parses back to its values,
+// also through a CSV file exported and imported.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sep != '"') {
     std::string line = tarot::csv_compose_line(values, std::string(1, sep));
     if (tarot::csv_parse_line(line, sep) != texts) std::abort();
+
+    // Through a file, as an export writes it and an import reads it: two records of the
+    // same values, line breaks inside them included. A line break or carriage return as
+    // the separator would end the record, so those stay out.
+    if (sep != '\n' && sep != '\r' && !texts.empty()) {
+      static const std::string path = "/tmp/fuzz_csv_" + std::to_string(getpid()) + ".csv";
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << line << '\n' << line << '\n';
+      std::string columns;
+      for (std::size_t i = 0; i <= texts.size(); ++i) columns += "c" + std::to_string(i) + "|string,";
+      tarot::TableStore store;
+      store.db_table_create("t", columns);
+      if (!store.db_record_insert_csv("t", path, sep) || store.db_table_size("t") != 2) std::abort();
+      for (double id : {1.0, 2.0}) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+          if (store.db_record_get("t", id, "c" + std::to_string(i)) != tarot::Value(texts[i])) std::abort();
+        }
+      }
+      std::remove(path.c_str());
+    }
   }
   return 0;
 }

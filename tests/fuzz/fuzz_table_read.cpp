@@ -45,18 +45,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(input, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
+  // The reader takes the file in pieces; read it whole in one piece and again in pieces
+  // of a few bytes, cut somewhere else for every input: both give the same answer.
+  tarot::TableStore cut;
+  tarot::set_table_read_piece(1 + size % 13);
+  const bool cut_read = cut.db_table_read(input);
+  tarot::set_table_read_piece(0);
   tarot::TableStore store;
   store.db_table_create("keep", "a|string");
   if (!store.db_table_read(input)) {
     if (store.last_error().empty() || store.db_table_column_names("keep").size() != 2) std::abort();
+    if (cut_read || cut.last_error() != store.last_error()) std::abort();
     return 0;
   }
+  if (!cut_read) std::abort();
   std::string content(reinterpret_cast<const char*>(data), size);
   std::string name = content.substr(0, content.find('\n'));
   if (!name.empty() && name.back() == '\r') name.pop_back();
   if (!store.db_table_exists(name)) std::abort();
 
   tarot::Grid before = everything(store, name);
+  if (!same(everything(cut, name), before) || cut.db_table_column_names(name) != store.db_table_column_names(name)) {
+    std::abort();
+  }
   if (store.db_table_write(name, output)) {
     tarot::TableStore back;
     if (!back.db_table_read(output)) std::abort();

@@ -133,16 +133,20 @@ TEST_F(Files, ADamagedFileChangesNothing) {
       {"trailing garbage", file(good_columns, R"([[1],["x"]])", "[[1,0]]", good_types + "\nmore")},
       {"deep nesting", file(good_columns, std::string(100000, '[') + std::string(100000, ']'), "[]", good_types)},
   };
-  for (const auto& [what, content] : cases) {
-    TableStore store;
-    store.db_table_create("t", "keep|string");
-    store.db_record_insert("t", {"kept"});
-    write("bad.table", content);
-    EXPECT_FALSE(store.db_table_read(path("bad.table"))) << what;
-    EXPECT_FALSE(store.last_error().empty()) << what;
-    EXPECT_EQ(store.db_table_column_names("t"), (std::vector<std::string>{"id", "keep"})) << what;
-    EXPECT_EQ(store.db_record_get("t", 1, "keep"), Value("kept")) << what;
+  for (std::size_t piece : {0, 1, 7}) {  // the reader's pieces: as it reads files, and small
+    set_table_read_piece(piece);
+    for (const auto& [what, content] : cases) {
+      TableStore store;
+      store.db_table_create("t", "keep|string");
+      store.db_record_insert("t", {"kept"});
+      write("bad.table", content);
+      EXPECT_FALSE(store.db_table_read(path("bad.table"))) << what;
+      EXPECT_FALSE(store.last_error().empty()) << what;
+      EXPECT_EQ(store.db_table_column_names("t"), (std::vector<std::string>{"id", "keep"})) << what;
+      EXPECT_EQ(store.db_record_get("t", 1, "keep"), Value("kept")) << what;
+    }
   }
+  set_table_read_piece(0);
   TableStore store;
   EXPECT_FALSE(store.db_table_read(path("missing.table")));
   EXPECT_NE(store.last_error().find("missing.table"), std::string::npos);
@@ -306,6 +310,12 @@ TEST_F(Files, ALargeTableStreamsBothWays) {
   TableStore back;
   ASSERT_TRUE(back.db_table_read(path("big.table"))) << back.last_error();
   EXPECT_TRUE(rows(back, "t") == rows(store, "t"));
+  set_table_read_piece(61);  // pieces of 61 bytes: texts and escapes cut everywhere
+  TableStore cut;
+  const bool cut_read = cut.db_table_read(path("big.table"));
+  set_table_read_piece(0);
+  ASSERT_TRUE(cut_read) << cut.last_error();
+  EXPECT_TRUE(rows(cut, "t") == rows(store, "t"));
   // Written again, the file is the same to the byte.
   ASSERT_TRUE(back.db_table_write("t", path("again.table")));
   EXPECT_TRUE(read("again.table") == read("big.table"));
