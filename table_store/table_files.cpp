@@ -293,6 +293,7 @@ class FileSink {
       if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) error_ = errno;
+    created_ = fd_ >= 0;
   }
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
@@ -320,7 +321,7 @@ class FileSink {
     fd_ = -1;
     if (!err && ::rename(temporary_.c_str(), path_.c_str()) != 0) err = errno;
     if (err) {
-      if (!temporary_.empty()) ::unlink(temporary_.c_str());
+      if (created_) ::unlink(temporary_.c_str());
       error = "cannot write " + path_ + ": " + std::strerror(err);
       return false;
     }
@@ -359,6 +360,7 @@ class FileSink {
   std::string temporary_;
   std::string buffer_;
   bool streaming_ = false;
+  bool created_ = false;  // the temporary file is this sink's own
   int fd_ = -1;
   int error_ = 0;
 };

@@ -27,8 +27,12 @@
 //    no limit.
 //  - A CSV line with fewer fields than the columns it fills: the missing cells hold
 //    "" in a text column and 0 in a number column.
-//  - A line of a CSV file always ends at a line break (LF, or CR LF, whose CR is
-//    dropped); quotes do not carry a field over to the next line.
+//  - A record of a CSV file ends at a line break (LF, or CR LF, whose CR is dropped)
+//    that no quoted field holds, so a text with line breaks, which csv_compose_line
+//    quotes, comes back whole; a quote that never closes before the end of the file
+//    holds none, and its record ends at its own line's end.
+//  - A file is read only when it is a regular file: a pipe, a device or a folder is
+//    refused at once with a reason rather than waited on.
 //
 // No operation throws (short of running out of memory) or prints. A program may hold
 // several independent stores; none of them is safe to use from two threads at once.
@@ -200,7 +204,13 @@ class TableStore {
   // record or a name is unknown.
   Value db_record_get(std::string_view table, double id, std::string_view column) const;
 
-  // Query. `select`: column names separated by commas, in the order wanted (repeats
+  // Query. A query that sorts by a column, or tests a range of it, is answered from an
+  // ordered index of that column (of the column within each value of the condition
+  // column, when it sorts under an equal condition on another column), built by the
+  // first such query and kept in step by every write, so a page costs about its size; an
+  // equal condition without a sort goes through the column's key index. Other queries
+  // scan the rows.
+  // `select`: column names separated by commas, in the order wanted (repeats
   // and `id` allowed). `cond_script`: a condition operator, or nullptr for none.
   // `cond_args`: the condition column and the operator's arguments, separated by "|".
   // `sort`: "" for row order, else "column ASC" (ascending) or "column <anything
@@ -254,12 +264,13 @@ class TableStore {
   // each its column map, its cells (an array of columns), its id index (pairs of id and
   // row, -1 for a deleted record) and its type map. The file is written whole, as
   // write_file_whole does (a unique temporary file beside `path`, then a rename), so a
-  // failed write keeps any older file. Answers false, with the reason in last_error(), when the table is
+  // failed write keeps any older file; the bytes go out a megabyte at a time. Answers false, with the reason in last_error(), when the table is
   // unknown, its name holds a line break, a text in it is not valid UTF-8 (JSON cannot
   // carry it), or the file cannot be written.
   bool db_table_write(std::string_view table, const std::string& path) const;
 
-  // Reads a table file written by db_table_write and registers the table under the name
+  // Reads a table file written by db_table_write, a piece at a time straight into the
+  // table, and registers the table under the name
   // on its first line, replacing any table of that name. A missing, short or damaged
   // file (bad JSON, or contents that do not make a sound table) answers false, with the
   // reason in last_error(), and leaves the store exactly as it was.
@@ -271,7 +282,8 @@ class TableStore {
   // in last_error(), for an unknown table or a file that cannot be written.
   bool db_table_to_csv(std::string_view table, const std::string& path, std::string_view sep) const;
 
-  // Inserts one record per non-empty line of the CSV file, in the CSV form of
+  // Inserts one record per non-empty record of the CSV file (a line, or more where a
+  // quoted field holds line breaks), in the CSV form of
   // db_record_insert (a table of one declared column stores the whole line). With a
   // separator other than ',', each line is split at `sep` and joined again with ','
   // first. Empty lines are skipped. The whole file is read before anything is inserted:

@@ -6,7 +6,8 @@ the store's; for memory, the bytes of the SQLite beside it over the store's).
 
     TAROT_BENCH_SIZES=all bench_table_store --benchmark_repetitions=7 \
         --benchmark_report_aggregates_only=true --benchmark_out=out.json
-    bench/table_store/table.py out.json
+    bench/table_store/table.py out.json             # one run
+    bench/table_store/table.py before.json after.json  # two, side by side
 """
 import json
 import re
@@ -63,11 +64,27 @@ def show(x, memory):
     return f"{x / 1e-9:.3g} ns"
 
 
+def ratio(store, a, b, memory):
+    # Against the SQLite that does best, with or without its indexes; for memory, the
+    # SQLite beside the row.
+    if memory:
+        best = b if b is not None else a
+    else:
+        best = min(x for x in (a, b) if x is not None) if (a or b) else None
+    return f"{best / store:.2f}×" if best and store else "–"
+
+
 def main():
-    data = load(sys.argv[1])
+    """One file: its table. Two (before, after): both, SQLite's figures from the second."""
+    runs = [load(path) for path in sys.argv[1:3]]
+    data = runs[-1]
     sizes = sorted({n for (_, _, n) in data})
-    print("| operation | records | store | SQLite | SQLite, indexed | store × faster |")
-    print("|---|---:|---:|---:|---:|---:|")
+    if len(runs) == 2:
+        print("| operation | records | store before | store after | SQLite | SQLite, indexed | before × | after × |")
+        print("|---|---:|---:|---:|---:|---:|---:|---:|")
+    else:
+        print("| operation | records | store | SQLite | SQLite, indexed | store × faster |")
+        print("|---|---:|---:|---:|---:|---:|")
     for label, op, plain, indexed in ROWS:
         memory = op.startswith("memory")
         for n in sizes:
@@ -76,12 +93,16 @@ def main():
                 continue
             a = data.get((op, plain, n)) if plain else None
             b = data.get((op, indexed, n)) if indexed else None
-            # Against the SQLite that does best, with or without its indexes.
-            best = min(x for x in (a, b) if x is not None) if (a or b) else None
-            if memory:
-                best = b if b is not None else a
-            ratio = f"{best / store:.2f}×" if best and store else "–"
-            print(f"| {label} | {n:,} | {show(store, memory)} | {show(a, memory)} | {show(b, memory)} | {ratio} |")
+            cells = [label, f"{n:,}"]
+            if len(runs) == 2:
+                old = runs[0].get((op, "store", n))
+                old_a = runs[0].get((op, plain, n)) if plain else None
+                old_b = runs[0].get((op, indexed, n)) if indexed else None
+                cells += [show(old, memory), show(store, memory), show(a, memory), show(b, memory),
+                          ratio(old, old_a, old_b, memory) if old else "–", ratio(store, a, b, memory)]
+            else:
+                cells += [show(store, memory), show(a, memory), show(b, memory), ratio(store, a, b, memory)]
+            print("| " + " | ".join(cells) + " |")
 
 
 if __name__ == "__main__":
