@@ -398,11 +398,6 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
   std::string& content = sink.buffer();
   content += table;
   content += '\n';
-  char digits[32];
-  auto append_whole = [&](std::int64_t n) {
-    auto r = std::to_chars(digits, digits + sizeof digits, n);
-    content.append(digits, r.ptr);
-  };
   try {
     json columns = json::object();
     for (const auto& [name, number] : t.columns->numbers) columns[name] = number;
@@ -438,11 +433,15 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
     // them otherwise), so the live ones come in order and every id between two of them
     // is a deleted one's.
     auto pair = [&](std::size_t id, std::int64_t at) {
-      content += id == 1 ? "[" : ",[";
-      append_whole(static_cast<std::int64_t>(id));
-      content += ',';
-      append_whole(at);
-      content += ']';
+      char entry[64];  // ",[" id "," row "]", formatted whole and appended at once
+      char* p = entry;
+      if (id != 1) *p++ = ',';
+      *p++ = '[';
+      p = std::to_chars(p, p + 20, static_cast<std::int64_t>(id)).ptr;
+      *p++ = ',';
+      p = std::to_chars(p, p + 20, at).ptr;
+      *p++ = ']';
+      content.append(entry, p);
     };
     std::size_t next = 1;  // the next id to write
     std::int64_t row = 0;
@@ -561,8 +560,8 @@ class Stream {
 
  private:
   // Refills the buffer so that `n` bytes from the current one are there; false when the
-  // file ends first.
-  bool refill(std::size_t n) {
+  // file ends first. Out of line, so that the tests of a byte inline where they are used.
+  __attribute__((noinline)) bool refill(std::size_t n) {
     if (end_ - pos_ >= n) return true;
     if (eof_) return false;
     if (pos_ > 0) {
@@ -588,7 +587,7 @@ class Stream {
  public:
   // A JSON number, read as the general reader does: an integer through 64-bit integers
   // (so "-0" is 0), anything else as the nearest double.
-  bool number_in_full(double& out) {
+  __attribute__((noinline)) bool number_in_full(double& out) {
     const char* start = buffer_.data() + pos_;
     const char* end = buffer_.data() + end_;
     const char* q = start;
@@ -629,6 +628,34 @@ class Stream {
     }
     pos_ += static_cast<std::size_t>(q - start);
     return true;
+  }
+
+  // Entries of line 4 as this store writes them, "[id,row]" with a ',' and the next entry
+  // or the closing ']' after it, appended to `pairs` while they come so. Stops right after
+  // an entry, before its ',' or ']', answering true; false when it took none, and the
+  // caller reads the entry in full.
+  bool plain_pairs(std::vector<std::pair<double, double>>& pairs) {
+    bool took = false;
+    while (want(48)) {
+      const char* p = buffer_.data() + pos_;
+      const char* const start = p;
+      if (*p++ != '[') return took;
+      std::int64_t id = 0, row = 0;
+      const char* digits = p;
+      while (static_cast<unsigned>(*p - '0') < 10 && p - digits < 18) id = id * 10 + (*p++ - '0');
+      if (p == digits || (*digits == '0' && p - digits > 1) || *p++ != ',') return took;
+      const bool negative = *p == '-';
+      p += negative;
+      digits = p;
+      while (static_cast<unsigned>(*p - '0') < 10 && p - digits < 18) row = row * 10 + (*p++ - '0');
+      if (p == digits || (*digits == '0' && p - digits > 1) || *p++ != ']' || (*p != ',' && *p != ']')) return took;
+      pairs.emplace_back(static_cast<double>(id), static_cast<double>(negative ? -row : row));
+      pos_ += static_cast<std::size_t>(p - start);
+      took = true;
+      if (*p != ',' || p[1] != '[') return true;
+      ++pos_;  // the comma before the next entry
+    }
+    return took;
   }
 
   // A number cell: a JSON number, or one of the three objects for inf, -inf and nan.
@@ -932,6 +959,7 @@ bool TableStore::read_stream(int fd, std::string& name, Cells& cells, ColumnMap&
   if (!in.take('[')) return give_up();
   if (!in.take(']')) {
     do {
+      if (in.plain_pairs(pairs)) continue;
       double id, row;
       if (!in.take('[') || !in.number(id) || !in.take(',') || !in.number(row) || !in.take(']')) return give_up();
       pairs.emplace_back(id, row);
