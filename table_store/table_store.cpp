@@ -67,7 +67,9 @@ void TableStore::Column::append(std::string_view text) {
     b.bytes.reserve(std::max({offset + text.size() + 5, wanted, b.bytes.capacity() + b.bytes.capacity() / 32}));
   }
   b.place(count, store_text(b.bytes, text));
-  if (count + 1 == kBlock) b.bytes.shrink_to_fit();  // a full block is written to rarely
+  // A full block is written to rarely: it gives back its spare room, unless that is too
+  // little to be worth copying its texts for.
+  if (count + 1 == kBlock && b.bytes.capacity() - b.bytes.size() > b.bytes.size() / 64) b.bytes.shrink_to_fit();
 }
 
 void TableStore::Column::set(Position pos, std::string_view text) {
