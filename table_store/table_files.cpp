@@ -5,14 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "table_store/table_store.h"
 #include "table_store/whole_file.h"
@@ -269,100 +267,37 @@ struct OpenFile {
   }
 };
 
-// The bytes of a table file or a CSV export, streamed to a new file beside `path` a
-// megabyte at a time and put in place once all are written, with the guarantees of
-// write_file_whole: a reader sees the old file or the whole new one; the new one is
-// created exclusively, flushed to the disk, then renamed over `path`; on any failure it
-// is removed and `path` stays as it was, with the same reasons. A target that is not a
-// plain file or link (a device, a pipe, a folder, or no file name) is left to
-// write_file_whole itself, which writes such a target in place or refuses it; the bytes
-// are then gathered first.
+// The bytes of a table file or a CSV export, gathered a megabyte at a time and
+// handed to a WholeFileWriter, so a large table is never held whole in memory
+// and the file keeps every guarantee of write_file_whole.
 class FileSink {
  public:
   static constexpr std::size_t kFlush = std::size_t{1} << 20;
 
-  explicit FileSink(const std::string& path) : path_(path) {
-    buffer_.reserve(kFlush + 4096);
-    struct stat st;
-    if (path.empty() || path.back() == '/') return;
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return;
-    streaming_ = true;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      temporary_ = temporary_name(path);
-      fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
-    }
-    if (fd_ < 0) error_ = errno;
-    created_ = fd_ >= 0;
-  }
+  explicit FileSink(const std::string& path) : writer_(path) { buffer_.reserve(kFlush + 4096); }
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
-  ~FileSink() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-      ::unlink(temporary_.c_str());
-    }
-  }
 
   std::string& buffer() { return buffer_; }
   // Writes out what the buffer holds once it passes a megabyte.
   void flush_if_full() {
-    if (streaming_ && buffer_.size() >= kFlush) flush();
+    if (buffer_.size() >= kFlush) flush();
   }
 
   // Puts the file in place; false, with the reason in `error`, when it cannot.
   bool finish(std::string& error) {
-    if (!streaming_) return write_file_whole(path_, buffer_, error);
     flush();
-    int err = error_;
-    // A file system that cannot flush (EINVAL) still gets the file, as it keeps any.
-    if (!err && ::fsync(fd_) != 0 && errno != EINVAL) err = errno;
-    if (fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR && !err) err = errno;
-    fd_ = -1;
-    if (!err && ::rename(temporary_.c_str(), path_.c_str()) != 0) err = errno;
-    if (err) {
-      if (created_) ::unlink(temporary_.c_str());
-      error = "cannot write " + path_ + ": " + std::strerror(err);
-      return false;
-    }
-    return true;
+    return writer_.commit(error);
   }
 
  private:
   void flush() {
-    std::string_view bytes = buffer_;
-    while (!error_ && !bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno != EINTR) error_ = errno;
-        continue;
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    writer_.write(buffer_);
     buffer_.clear();
   }
-  // "<folder>/.<name>.<random>.part", as write_file_whole names its own.
-  static std::string temporary_name(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    thread_local std::mt19937_64 random{std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32)};
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.size() > 64) name.resize(64);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::uint64_t bits = random() ^ counter.fetch_add(1);
-    std::string tag;
-    for (int i = 0; i < 12; ++i, bits >>= 4) tag += kDigits[bits & 15];
-    return folder + "." + name + "." + tag + ".part";
-  }
 
-  std::string path_;
-  std::string temporary_;
+  WholeFileWriter writer_;
   std::string buffer_;
-  bool streaming_ = false;
-  bool created_ = false;  // the temporary file is this sink's own
-  int fd_ = -1;
-  int error_ = 0;
 };
 
 // Calls `visit(position)` for every live row of `cells`, in row order.

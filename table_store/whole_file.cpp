@@ -378,6 +378,85 @@ bool write_file_whole(const std::string& path, std::string_view bytes, std::stri
   return ok;
 }
 
+WholeFileWriter::WholeFileWriter(const std::string& path) : path_(path) {
+  struct stat st{};
+  bool exists = false;
+  if (!check_target(path, st, exists, error_)) return;
+  if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    in_place_ = true;
+    return;
+  }
+  if (exists && S_ISREG(st.st_mode)) {
+    has_old_ = true;
+    old_ = {st.st_uid, st.st_gid, st.st_mode};
+  }
+  hold_handlers();
+  held_ = true;
+  remove_leftovers(path);
+  fd_ = create_temporary(path, temporary_, slot_);
+  if (fd_ < 0) err_ = errno;
+}
+
+WholeFileWriter::~WholeFileWriter() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+  }
+  unregister_temporary(slot_);
+  if (held_) release_handlers();
+}
+
+void WholeFileWriter::write(std::string_view bytes) {
+  if (!error_.empty() || err_) return;
+  if (in_place_) {
+    gathered_.append(bytes);
+    return;
+  }
+  err_ = write_all(fd_, bytes);
+}
+
+bool WholeFileWriter::commit(std::string& error) {
+  if (!error_.empty()) {
+    error = error_;
+    return false;
+  }
+  if (in_place_) {
+    struct stat st{};
+    if (::lstat(path_.c_str(), &st) != 0) {
+      error = failure(path_, errno);
+      return false;
+    }
+    return write_in_place(path_, st, gathered_, error);
+  }
+  int err = err_;
+  if (!err && has_old_) {
+    struct stat old{};
+    old.st_uid = old_.uid;
+    old.st_gid = old_.gid;
+    old.st_mode = old_.mode;
+    keep_owner_and_mode(fd_, old);
+  }
+  // A file system that cannot flush (EINVAL) still gets the file, as it keeps any.
+  if (!err && ::fsync(fd_) != 0 && errno != EINVAL) err = errno;
+  if (fd_ >= 0) {
+    const int closed = close_checked(fd_);
+    if (!err) err = closed;
+    fd_ = -1;
+  }
+  if (!err && ::rename(temporary_.c_str(), path_.c_str()) != 0) err = errno;
+  if (err) {
+    ::unlink(temporary_.c_str());
+    error = failure(path_, err);
+    return false;
+  }
+  unregister_temporary(slot_);
+  slot_ = -1;
+  release_handlers();
+  held_ = false;
+  sync_folder(path_);
+  return true;
+}
+
 FileSet::~FileSet() {
   for (const Entry& e : entries_) {
     ::unlink(e.temporary.c_str());

@@ -42,6 +42,39 @@ bool write_file_whole(const std::string& path, std::string_view bytes, std::stri
 
 inline constexpr int kPipeWaitSeconds = 10;
 
+// A file written whole in pieces, for bytes too many to gather first (a large
+// table file): every guarantee of write_file_whole holds, and nothing is in
+// place until commit(). A target that is not a regular file or a link (a pipe, a
+// device) gets the pieces gathered and written in place by commit(), as
+// write_file_whole writes it.
+class WholeFileWriter {
+ public:
+  explicit WholeFileWriter(const std::string& path);
+  ~WholeFileWriter();  // removes the temporary unless commit() put it in place
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+  // Appends `bytes`. A failure is kept and reported by commit(); later pieces are
+  // then dropped.
+  void write(std::string_view bytes);
+
+  // Flushes, renames over the target and flushes its folder. False, with a
+  // reason naming the target in `error`; the target is then as it was.
+  bool commit(std::string& error);
+
+ private:
+  std::string path_, temporary_, gathered_, error_;
+  int fd_ = -1;
+  int slot_ = -1;
+  int err_ = 0;
+  bool in_place_ = false;
+  bool held_ = false;
+  bool has_old_ = false;
+  struct Old {
+    unsigned uid, gid, mode;
+  } old_{};
+};
+
 // Several files replaced as one: each is written whole under a temporary name
 // beside its target, and only once every one is written are they renamed into
 // place, one after another. A rename within a folder needs no space and fails

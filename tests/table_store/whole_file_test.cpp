@@ -128,6 +128,38 @@ TEST_F(WholeFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(names(), (std::vector<std::string>{"folder", "t.csv"}));
 }
 
+// A file written in pieces (a large table file) keeps the guarantees of one
+// written at once: nothing in place before commit, the mode kept, and a failure
+// or a writer dropped uncommitted leaves the old file and no temporary.
+TEST_F(WholeFile, AFileWrittenInPiecesIsReplacedOnlyWhole) {
+  std::ofstream(path("t")) << "old";
+  ASSERT_EQ(chmod(path("t").c_str(), 0640), 0);
+  std::string error;
+  {
+    WholeFileWriter w(path("t"));
+    for (int i = 0; i < 1000; ++i) w.write("piece ");
+    EXPECT_EQ(read(path("t")), "old");
+    ASSERT_TRUE(w.commit(error)) << error;
+  }
+  struct stat st;
+  ASSERT_EQ(stat(path("t").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(read(path("t")).size(), 6000u);
+  {
+    WholeFileWriter dropped(path("t"));
+    dropped.write("never committed");
+  }
+  {
+    testing::FileSizeLimit limit(100);
+    WholeFileWriter w(path("t"));
+    for (int i = 0; i < 100; ++i) w.write("too long for the limit ");
+    EXPECT_FALSE(w.commit(error));
+    EXPECT_NE(error.find(path("t")), std::string::npos) << error;
+  }
+  EXPECT_EQ(read(path("t")).size(), 6000u);
+  EXPECT_EQ(names(), (std::vector<std::string>{"t"}));
+}
+
 TEST_F(WholeFile, APipeNobodyReadsIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
   std::string error;
