@@ -5,14 +5,16 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 tarot="${1:-$here/build}/app/tarot"
+rows="${1:-$here/build}/spreads/spread_rows"
 docs="$here/docs"
 [ -x "$tarot" ] || { echo "screenshots: build first (no $tarot)" >&2; exit 2; }
+[ -x "$rows" ] || { echo "screenshots: build first (no $rows)" >&2; exit 2; }
 
 shoot() {  # LANG: the script on standard input, with @ for the language suffix
   sed "s/@/$1/g" | "$tarot" --headless --lang "$1" --date 2026-12-24 --seed 7 --script -
 }
 
-spread() {  # NAME MENU_X MENU_Y CARD... (x,y of the cards turned for the picture)
+spread() {  # WORD MENU_X MENU_Y CARD... (x,y of the cards turned for the picture)
   local name="$1" mx="$2" my="$3"; shift 3
   local turns="" card
   for card in "$@"; do turns+="tap ${card/,/ }"$'\n'"frames 20"$'\n'; done
@@ -92,10 +94,24 @@ screenshot $docs/readings_cardselected_browser_@.png
 SCRIPT
 done
 
-spread fivecards 336 230 512,300 320,300 704,300 512,480
-spread theellipse 688 230 128,270 256,330 384,390 512,450 640,390
-spread themirror 336 340 128,300 256,450 256,150 512,450
-spread themandala 688 340 512,300 384,210 512,120 640,210 768,330
-spread thecelticcross 336 450 96,300 256,120 416,300 832,210
-spread therelationship 688 450 256,330 384,330 512,330 512,150 384,90
+# The positions (from 1) whose cards each picture shows turned: the first five,
+# or fewer where they would hide one another.
+pictured() {
+  case "$1" in
+    fivecards|themirror) echo 1 2 3 4 ;;
+    thecelticcross) echo 6 5 3 8 ;;
+    therelationship) echo 1 2 3 6 9 ;;
+    *) echo 1 2 3 4 5 ;;
+  esac
+}
+
+# Every spread of the spread table.
+while read -r word mx my places; do
+  read -ra place <<<"$places"
+  turned=()
+  for k in $(pictured "$word"); do
+    [ "$k" -le "${#place[@]}" ] && turned+=("${place[k - 1]}")
+  done
+  spread "$word" "$mx" "$my" "${turned[@]}"
+done < <("$rows")
 echo "screenshots: written to $docs"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,10 @@
 #include "engine/ports.h"
 
 namespace tarot {
+
+// Slots for the drawn cards of one spread: fivecard1 .. fivecard10. The spread
+// table refuses a spread of more cards than this (spreads/spread_table.h).
+inline constexpr int kSpreadSlots = 10;
 
 struct AppState {
   std::string idioma = "en";
@@ -22,7 +27,7 @@ struct AppState {
   double cartaelegida = 0;
   std::string prediccion;
   std::string predicciontexto;
-  std::array<double, 10> fivecard{};  // fivecard1 .. fivecard10
+  std::array<double, kSpreadSlots> fivecard{};  // fivecard1 .. fivecard10
   std::string textopopup;
   double scroll = 0;
   double firstPosY = 0;
@@ -31,8 +36,12 @@ struct AppState {
   std::optional<double> direccionscroll;  // no value until a browser arrow is created
   double publicidad = 0;
 
-  // Slot k (1..10) of the current spread.
-  double& fivecard_slot(int k) { return fivecard.at(static_cast<std::size_t>(k - 1)); }
+  // Slot k of the current spread, k from 1 to kSpreadSlots. Every caller takes
+  // k from a row of the spread table, which holds no longer spread.
+  double& fivecard_slot(int k) {
+    assert(k >= 1 && k <= kSpreadSlots);
+    return fivecard[static_cast<std::size_t>(k - 1)];
+  }
 
   void write(nlohmann::json& out) const;
 };

@@ -6,6 +6,11 @@
 // a line feed, which the text drawing breaks at. A key written twice in one
 // section keeps its first value, as a translator reading the file top down
 // would expect. ';' and '#' start comment lines in this format.
+//
+// A value holds none of ';', '#' and '"'. This reader would keep them, but INI
+// readers differ on them (some end a value at ';' or '#' as a comment, some
+// drop quotes), and translators edit the file with such tools; the shipped
+// file's test refuses them and names the key and the character.
 #pragma once
 
 #include <string>

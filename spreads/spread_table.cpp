@@ -54,12 +54,35 @@ std::vector<SpreadDef> make_table() {
   return t;
 }
 
-}  // namespace
+struct BuiltTable {
+  std::vector<std::string> refused;
+  std::vector<SpreadDef> rows;
+  BuiltTable() : rows(keep_layable_rows(make_table(), refused)) {}
+};
 
-const std::vector<SpreadDef>& spread_table() {
-  static const std::vector<SpreadDef> table = make_table();
+const BuiltTable& built() {
+  static const BuiltTable table;
   return table;
 }
+
+}  // namespace
+
+std::vector<SpreadDef> keep_layable_rows(std::vector<SpreadDef> rows, std::vector<std::string>& refused) {
+  std::vector<SpreadDef> kept;
+  for (SpreadDef& s : rows) {
+    if (s.cards() > kMaxSpreadCards) {
+      refused.push_back("spread " + s.name + " has " + std::to_string(s.cards()) + " cards, more than " +
+                        std::to_string(kMaxSpreadCards) + ": left out");
+      continue;
+    }
+    kept.push_back(std::move(s));
+  }
+  return kept;
+}
+
+const std::vector<SpreadDef>& spread_table() { return built().rows; }
+
+const std::vector<std::string>& refused_spread_rows() { return built().refused; }
 
 const SpreadDef* find_spread(std::string_view name) {
   for (const SpreadDef& s : spread_table()) {

@@ -1,4 +1,5 @@
-// The six spreads as data: one row per spread, read by the one spread engine.
+// The spreads as data: one row per spread, read by the one spread engine, and
+// the one list of spreads that the app and its tests and scripts go by.
 //
 // A spread's object kinds are named after its `name` (control_<name>,
 // <name>_cardback, <name>_cartas, <name>_pergamino, <name>_continuar) and its
@@ -6,11 +7,19 @@
 // <word>Meaning, <word>_tiempo1 ...). The two differ for the ellipse: its kinds
 // have one l, its captions two. A row here, with its captions in textos.ini, is
 // all a new spread needs: the spreads layer makes its button, screens and kinds.
+//
+// A spread holds at most kMaxSpreadCards cards, one per slot of the app-wide
+// fivecard1 .. fivecard10. A longer row is refused when the table is built: it
+// is left out of spread_table(), so that no screen of it can open and reach past
+// the slots, and refused_spread_rows() names it; the spreads layer writes that
+// to the debug log and the spread tests fail on it.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "shell/app_state.h"
 
 namespace tarot {
 
@@ -56,8 +65,16 @@ struct SpreadDef {
   std::string position_key(int k) const { return word + "_tiempo" + std::to_string(k); }
 };
 
-// The six spreads, in the order their buttons are created on the spread menu.
+inline constexpr int kMaxSpreadCards = kSpreadSlots;
+
+// The spreads, in the order their buttons are created on the spread menu.
 const std::vector<SpreadDef>& spread_table();
+// One line for each row that building the table refused ("spread NAME has N
+// cards, more than 10: left out"); empty for a sound table.
+const std::vector<std::string>& refused_spread_rows();
+// The rows the spread engine can lay out, in their order; a line in `refused`
+// for each one left out.
+std::vector<SpreadDef> keep_layable_rows(std::vector<SpreadDef> rows, std::vector<std::string>& refused);
 // The row of the spread called `name`; nullptr for none.
 const SpreadDef* find_spread(std::string_view name);
 

@@ -64,6 +64,7 @@ Kind restart_button(App& app) {
 
 void register_spreads(App& app) {
   Game& g = app.game;
+  for (const std::string& line : refused_spread_rows()) g.log(line);
   register_popup(app);
   g.add_kind(restart_button(app));
   std::vector<Placed> menu;

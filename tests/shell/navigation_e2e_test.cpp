@@ -1,15 +1,26 @@
 #include "tests/shell/shell_fixture.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "spreads/spread_table.h"
+
 namespace tarot::testing {
 namespace {
 
 class Navigation : public ShellTest {};
 
-const char* const kScreens[] = {
-    "rm_splash", "rm_main", "rm_chooseyourquestion", "rm_tarotreading", "rm_selectonecard", "rm_cardselected",
-    "rm_cardoftheday", "rm_tarotwiki", "rm_fivecards_explain", "rm_theellipse_explain",
-    "rm_thecelticcross_explain", "rm_themirror_explain", "rm_themandala_explain", "rm_therelationship_explain",
-    "rm_fivecards", "rm_theelipse", "rm_thecelticcross", "rm_themirror", "rm_themandala", "rm_therelationship"};
+// Every screen: the shell's and the readings', then each spread's introduction
+// and spread screen, from the spread table.
+std::vector<std::string> all_screens() {
+  std::vector<std::string> screens = {"rm_splash",        "rm_main",         "rm_chooseyourquestion",
+                                      "rm_tarotreading",  "rm_selectonecard", "rm_cardselected",
+                                      "rm_cardoftheday",  "rm_tarotwiki"};
+  for (const SpreadDef& s : spread_table()) screens.push_back(s.intro_screen);
+  for (const SpreadDef& s : spread_table()) screens.push_back(s.spread_screen);
+  return screens;
+}
 
 TEST_F(Navigation, MainMenuButtonsLeadToTheirScreensWithAClick) {
   const std::pair<const char*, const char*> cases[] = {{"boton_chooseyourquestion", "rm_chooseyourquestion"},
@@ -53,12 +64,8 @@ TEST_F(Navigation, TopicButtonsStoreTheColumnAndTheLabelOfTheLanguage) {
 }
 
 TEST_F(Navigation, SpreadButtonsLeadToTheIntroductionsAndSetNothing) {
-  const std::pair<const char*, const char*> cases[] = {{"boton_fivecards", "rm_fivecards_explain"},
-                                                       {"boton_theellipse", "rm_theellipse_explain"},
-                                                       {"boton_thecelticcross", "rm_thecelticcross_explain"},
-                                                       {"boton_themirror", "rm_themirror_explain"},
-                                                       {"boton_themandala", "rm_themandala_explain"},
-                                                       {"boton_therelationship", "rm_therelationship_explain"}};
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (const SpreadDef& s : spread_table()) cases.emplace_back(s.menu_button_kind(), s.intro_screen);
   start_at_main();
   tap("boton_tarotreading");
   for (const auto& [button, screen] : cases) {
@@ -74,8 +81,8 @@ TEST_F(Navigation, SpreadButtonsLeadToTheIntroductionsAndSetNothing) {
 
 TEST_F(Navigation, EveryScreenButSplashAndMainHasTheWayBackOverItsBackground) {
   start_at_main();
-  for (const char* screen : kScreens) {
-    if (std::string(screen) == "rm_splash" || std::string(screen) == "rm_main") continue;
+  for (const std::string& screen : all_screens()) {
+    if (screen == "rm_splash" || screen == "rm_main") continue;
     SCOPED_TRACE(screen);
     open(screen);
     // The background is the first object the screen creates, drawn behind all else.
@@ -97,7 +104,7 @@ TEST_F(Navigation, EveryScreenButSplashAndMainHasTheWayBackOverItsBackground) {
 
 TEST_F(Navigation, EveryPlacedKindExists) {
   start_at_main();
-  for (const char* screen : kScreens) open(screen);
+  for (const std::string& screen : all_screens()) open(screen);
   for (const std::string& line : h().log()) EXPECT_EQ(line.find("no kind named"), std::string::npos) << line;
 }
 
@@ -197,11 +204,9 @@ TEST_F(Navigation, MenuLabelsAreDrawnInTheMenuFontAndColour) {
 // between the end ornaments of the wide button, an introduction on its parchment
 // with room left for the continue button, the heading across the screen.
 TEST_F(Navigation, CaptionsFitWhereTheyAreDrawn) {
-  const char* const wide_labels[] = {"chooseyourquestion", "tarotreading", "cardoftheday", "tarotwiki", "health",
-                                     "friendship", "money", "love", "family", "work", "continue", "fivecards",
-                                     "theellipse", "thecelticcross", "themirror", "themandala", "therelationship"};
-  const char* const spreads[] = {"fivecards", "theellipse", "thecelticcross", "themirror", "themandala",
-                                 "therelationship"};
+  std::vector<std::string> wide_labels = {"chooseyourquestion", "tarotreading", "cardoftheday", "tarotwiki", "health",
+                                          "friendship", "money", "love", "family", "work", "continue"};
+  for (const SpreadDef& s : spread_table()) wide_labels.push_back(s.word);
   for (const char* lang : {"es", "en"}) {
     SCOPED_TRACE(lang);
     start({.lang = lang});
@@ -210,13 +215,13 @@ TEST_F(Navigation, CaptionsFitWhereTheyAreDrawn) {
     const double between_ornaments = g.sprite("spr_boton_ancho")->width() - 80;
     for (const char* font : {"font_default", "font_default_detail"}) {
       g.set_font(font);
-      for (const char* key : wide_labels) EXPECT_LE(g.text_width(app.text(key)), between_ornaments) << key;
+      for (const std::string& key : wide_labels) EXPECT_LE(g.text_width(app.text(key)), between_ornaments) << key;
     }
     g.set_font("font_default");
     EXPECT_LE(g.text_width(app.text("yourprofile")), g.sprite("spr_boton_yourprofile")->width() - 80);
     g.set_font("font_default_detail");
-    for (const char* word : spreads) {
-      EXPECT_LE(g.text_height_ext(app.text(std::string(word) + "Meaning"), 40, 450), 360) << word;
+    for (const SpreadDef& s : spread_table()) {
+      EXPECT_LE(g.text_height_ext(app.text(s.intro_key()), 40, 450), 360) << s.word;
     }
     g.set_font("font_default_grande");
     EXPECT_LE(g.text_width(app.text("selectonecard")), 900);

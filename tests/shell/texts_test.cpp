@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <set>
@@ -11,26 +13,34 @@
 #include "shell/access_labels.h"
 #include "shell/texts.h"
 #include "shell/texts_check.h"
+#include "spreads/spread_table.h"
 
 namespace tarot {
 namespace {
 
 const std::string kShipped = TAROT_SOURCE_TEXTS;
 
-// The 74 keys: the single captions, then the introduction and position keys of
-// the six spreads, with each spread's card count.
+// Every key the app reads: the single captions, then the button label, the
+// introduction and the position keys of each spread of the spread table.
 std::vector<std::string> all_keys() {
   std::vector<std::string> keys = {"chooseyourquestion", "tarotreading", "cardoftheday", "tarotwiki", "yourprofile",
                                    "health", "friendship", "money", "love", "family", "work", "selectonecard",
                                    "continue"};
-  const std::pair<const char*, int> spreads[] = {{"fivecards", 5},  {"theellipse", 7}, {"thecelticcross", 10},
-                                                 {"themirror", 8},  {"themandala", 9}, {"therelationship", 10}};
-  for (const auto& [word, cards] : spreads) keys.push_back(word);
-  for (const auto& [word, cards] : spreads) keys.push_back(std::string(word) + "Meaning");
-  for (const auto& [word, cards] : spreads) {
-    for (int n = 1; n <= cards; ++n) keys.push_back(std::string(word) + "_tiempo" + std::to_string(n));
+  for (const SpreadDef& s : spread_table()) keys.push_back(s.word);
+  for (const SpreadDef& s : spread_table()) keys.push_back(s.intro_key());
+  for (const SpreadDef& s : spread_table()) {
+    for (int n = 1; n <= s.cards(); ++n) keys.push_back(s.position_key(n));
   }
   return keys;
+}
+
+// The keys of `a` that `b` lacks, each as often as it is missing, written out whole.
+std::string missing_from(const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
+  std::vector<std::string> out;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  std::string text;
+  for (const std::string& key : out) text += (text.empty() ? "" : " ") + key;
+  return text.empty() ? "none" : text;
 }
 
 std::vector<std::string> lines_of(const std::string& path) {
@@ -61,7 +71,8 @@ std::vector<long> code_points(const std::string& s) {
 
 TEST(ShippedTexts, BothSectionsHoldEveryKeyOnceAndNothingElse) {
   std::vector<std::string> expected = all_keys();
-  ASSERT_EQ(expected.size(), 74u);
+  // The shipped spreads give 74; a new spread adds its own.
+  ASSERT_GE(expected.size(), 74u);
   // After them, the words only a screen reader says.
   expected.insert(expected.end(), access_caption_keys().begin(), access_caption_keys().end());
   std::map<std::string, std::vector<std::string>> keys_by_section;
@@ -78,24 +89,38 @@ TEST(ShippedTexts, BothSectionsHoldEveryKeyOnceAndNothingElse) {
   ASSERT_EQ(keys_by_section.size(), 2u);
   for (const char* lang : {"es", "en"}) {
     const auto& keys = keys_by_section[lang];
-    EXPECT_EQ(std::multiset<std::string>(keys.begin(), keys.end()),
-              std::multiset<std::string>(expected.begin(), expected.end()))
-        << lang;
+    const std::multiset<std::string> found(keys.begin(), keys.end()), wanted(expected.begin(), expected.end());
+    EXPECT_TRUE(found == wanted) << "[" << lang << "] missing: " << missing_from(wanted, found)
+                                 << "; not read by the app or repeated: " << missing_from(found, wanted);
     for (const std::string& key : expected) EXPECT_FALSE(read_text(kShipped, lang, key).empty()) << lang << " " << key;
   }
 }
 
+// The characters a caption may hold: printable ASCII but the three that
+// texts.h keeps out of a value, and the letters and marks the fonts carry.
 TEST(ShippedTexts, EveryValueIsOneLineAndEveryCharacterDrawable) {
   const std::set<long> allowed = {0xE1, 0xE9, 0xED, 0xF3, 0xFA, 0xFC, 0xF1, 0xC9, 0xAB, 0xBB,
                                   0x2013, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026};
   int n = 0;
+  std::string section, key;
   for (const std::string& line : lines_of(kShipped)) {
     ++n;
     if (!line.empty() && line[0] == ';') continue;
-    EXPECT_FALSE(line.starts_with(" ") || line.starts_with("\t")) << "line " << n << " continues a value";
+    EXPECT_FALSE(line.starts_with(" ") || line.starts_with("\t"))
+        << "line " << n << " continues a value (after [" << section << "] " << key << ")";
+    if (line.starts_with("[")) {
+      section = line.substr(1, line.find(']') - 1);
+      key.clear();
+      continue;
+    }
+    key = line.substr(0, line.find(" = "));
     for (long cp : code_points(line)) {
       const bool ascii = cp >= 0x20 && cp < 0x7F && cp != '"' && cp != ';' && cp != '#';
-      EXPECT_TRUE(ascii || allowed.count(cp)) << "line " << n << ": U+" << std::hex << cp;
+      if (ascii || allowed.count(cp)) continue;
+      std::ostringstream shown;
+      if (cp >= 0x20 && cp < 0x7F) shown << "'" << static_cast<char>(cp) << "' ";
+      shown << "U+" << std::hex << std::uppercase << cp;
+      ADD_FAILURE() << "[" << section << "] " << key << " (line " << n << ") holds " << shown.str();
     }
   }
 }

@@ -3,6 +3,7 @@
 // the card popup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <map>
@@ -101,20 +102,14 @@ class SpreadVisit {
 
 // --- the spread engine ------------------------------------------------------
 
-struct GateCase {
-  const char* spread;
-  int first_turn;  // first spread frame in which a back turns
-};
-
-void PrintTo(const GateCase& c, std::ostream* os) { *os << c.spread << ", first turn in frame " << c.first_turn; }
-
-class SpreadGate : public ::testing::TestWithParam<GateCase> {};
+// Every spread of the table. Its backs fade in 50 frames each, one after
+// another, so an N-card spread's gate opens in frame 50 N + 1.
+class SpreadGate : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SpreadGate, BacksTurnOnlyOnceTheLastCardIsFullyVisible) {
-  SpreadVisit v(GetParam().spread);
+  SpreadVisit v(GetParam());
   const int n = v.s.cards();
-  const int first = GetParam().first_turn;
-  EXPECT_EQ(first, 50 * n + 1);
+  const int first = 50 * n + 1;
   // Card N-1 is fully opaque long before the gate, so it shows the gate alone decides.
   const int k = n - 1;
   const std::string p = at(v.place(k).x, v.place(k).y);
@@ -128,11 +123,44 @@ TEST_P(SpreadGate, BacksTurnOnlyOnceTheLastCardIsFullyVisible) {
   for (int j = 1; j <= n; ++j) EXPECT_NEAR(v.card(j)["alpha"].get<double>(), 1, kEps) << "card " << j;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSpreads, SpreadGate,
-                         ::testing::Values(GateCase{"fivecards", 251}, GateCase{"theelipse", 351},
-                                           GateCase{"themirror", 401}, GateCase{"themandala", 451},
-                                           GateCase{"thecelticcross", 501}, GateCase{"therelationship", 501}),
-                         [](const auto& info) { return std::string(info.param.spread); });
+std::vector<std::string> spread_names() {
+  std::vector<std::string> names;
+  for (const SpreadDef& s : spread_table()) names.push_back(s.name);
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSpreads, SpreadGate, ::testing::ValuesIn(spread_names()),
+                         [](const auto& info) { return info.param; });
+
+// The pinned five-card and Celtic-cross gates, against a slip in the rule above.
+TEST(SpreadEngine, FiveCardsTurnFromFrame251AndTheCelticCrossFrom501) {
+  for (const auto& [spread, first] : {std::pair{"fivecards", 251}, std::pair{"thecelticcross", 501}}) {
+    SpreadVisit v(spread);
+    const int k = v.s.cards();  // the last card: the crossing card lies over card 1
+    v.release_at(first - 1, v.place(k).x, v.place(k).y);
+    EXPECT_EQ(v.card(k)["kind"], v.s.back_kind()) << spread;
+    v.release_at(first + 1, v.place(k).x, v.place(k).y);
+    EXPECT_EQ(v.card(k)["kind"], v.s.face_kind()) << spread;
+  }
+}
+
+// Building the table leaves out a row of more cards than the app has slots,
+// and names it; the shipped table leaves out none.
+TEST(SpreadTable, ARowOfMoreThanTenCardsIsLeftOutAndNamed) {
+  SpreadDef ten = *find_spread("therelationship");
+  SpreadDef eleven = ten;
+  eleven.name = "thewheel";
+  eleven.places.push_back({512, 300});
+  eleven.creation_order.push_back(11);
+  std::vector<std::string> refused;
+  const std::vector<SpreadDef> kept = keep_layable_rows({ten, eleven, ten}, refused);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].name, "therelationship");
+  EXPECT_EQ(kept[1].name, "therelationship");
+  EXPECT_EQ(refused, std::vector<std::string>{"spread thewheel has 11 cards, more than 10: left out"});
+  EXPECT_EQ(refused_spread_rows(), std::vector<std::string>{});
+  for (const SpreadDef& s : spread_table()) EXPECT_LE(s.cards(), kSpreadSlots) << s.name;
+}
 
 TEST(SpreadEngine, MirrorCardSixTurnsOnlyAfterFrame400) {
   SpreadVisit v("themirror");
@@ -327,30 +355,37 @@ TEST_P(PinnedSpreads, TheSpreadTableHoldsTheseRows) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(AllSpreads, PinnedSpreads, ::testing::ValuesIn(kPinned),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // What the user sees, in both languages: the spread's button on the menu, every
 // back where it belongs at its scale, and the button's label, the introduction
 // and every position text the non-empty value of its own key in the captions file.
-TEST_P(PinnedSpreads, TheScreensShowTheirCardsAndCaptions) {
-  const PinnedSpread& p = GetParam();
+// Every spread of the table, as its row says; the pinned rows above hold the rows to what they should be.
+class SpreadScreens : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SpreadScreens, ShowTheirCardsAndCaptions) {
+  const SpreadDef& p = *find_spread(GetParam());
   for (const char* lang : {"en", "es"}) {
     SCOPED_TRACE(lang);
     AppHarness h(HarnessOptions{.lang = lang});
     ASSERT_TRUE(h.run_until_room("rm_main"));
     const std::string word = p.word;
+    const std::size_t cards = static_cast<std::size_t>(p.cards());
     h.game().goto_screen("rm_tarotreading");
     ASSERT_EQ(h.run("frames 1"), "");
     const auto button = h.objects("boton_" + word);
     ASSERT_EQ(button.size(), 1u);
-    EXPECT_EQ(button[0]["x"], p.menu_x);
-    EXPECT_EQ(button[0]["y"], p.menu_y);
+    EXPECT_EQ(button[0]["x"], p.menu.x);
+    EXPECT_EQ(button[0]["y"], p.menu.y);
     const std::string label = h.app().text(word);
     EXPECT_FALSE(label.empty());
     EXPECT_EQ(button[0]["fields"]["texto"], label);
-    ASSERT_EQ(h.run("tap " + at(p.menu_x, p.menu_y)), "");
+    ASSERT_EQ(h.run("tap " + at(p.menu.x, p.menu.y)), "");
     ASSERT_EQ(h.game().screen_name(), p.intro_screen);
     const std::string intro = h.app().text(word + "Meaning");
     EXPECT_FALSE(intro.empty());
-    const auto parchment = h.objects(std::string(p.name) + "_pergamino");
+    const auto parchment = h.objects(p.pergamino_kind());
     ASSERT_EQ(parchment.size(), 1u);
     EXPECT_EQ(parchment[0]["fields"]["texto"], intro);
 
@@ -361,14 +396,14 @@ TEST_P(PinnedSpreads, TheScreensShowTheirCardsAndCaptions) {
     std::map<int, json> by_id;
     for (const json& o : state["objects"]) {
       by_id[o["id"].get<int>()] = o;
-      if (o["kind"] == std::string("control_") + p.name) fields = o["fields"];
+      if (o["kind"] == p.controller_kind()) fields = o["fields"];
     }
     ASSERT_TRUE(fields.is_object());
-    for (std::size_t k = 1; k <= p.cards.size(); ++k) {
+    for (std::size_t k = 1; k <= cards; ++k) {
       SCOPED_TRACE("position " + std::to_string(k));
       const json card = by_id[fields["carta" + std::to_string(k)].get<int>()];
-      const PinnedCard& want = p.cards[k - 1];
-      EXPECT_EQ(card["kind"], std::string(p.name) + "_cardback");
+      const CardPlace& want = p.places[k - 1];
+      EXPECT_EQ(card["kind"], p.back_kind());
       EXPECT_EQ(card["x"], want.x);
       EXPECT_EQ(card["y"], want.y);
       EXPECT_EQ(card["angle"], want.angle);
@@ -378,12 +413,22 @@ TEST_P(PinnedSpreads, TheScreensShowTheirCardsAndCaptions) {
       EXPECT_FALSE(position.empty());
       EXPECT_EQ(fields["tiempo_carta" + std::to_string(k)], position);
     }
-    EXPECT_FALSE(fields.contains("carta" + std::to_string(p.cards.size() + 1)));
+    EXPECT_FALSE(fields.contains("carta" + std::to_string(cards + 1)));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSpreads, PinnedSpreads, ::testing::ValuesIn(kPinned),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AllSpreads, SpreadScreens, ::testing::ValuesIn(spread_names()),
+                         [](const auto& info) { return info.param; });
+
+// A spread added to the table is checked above only once its row is written
+// out here by hand as well.
+TEST(PinnedSpreadRows, EverySpreadOfTheTableHasOne) {
+  for (const SpreadDef& s : spread_table()) {
+    const bool pinned = std::any_of(std::begin(kPinned), std::end(kPinned),
+                                    [&](const PinnedSpread& p) { return s.name == p.name; });
+    EXPECT_TRUE(pinned) << "spread " << s.name << " has no pinned row";
+  }
+}
 
 // --- opening the popup --------------------------------------------------------
 
