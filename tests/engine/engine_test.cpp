@@ -331,6 +331,29 @@ TEST(Drawing, StateCarriesOverBetweenObjectsAndFrames) {
   EXPECT_EQ(w.game.drawn_texts()[0].font, "font_b");
 }
 
+// A text drawn every frame is broken into lines once; one left undrawn for
+// longer than the layouts are kept (300 frames, trimmed every 60) is broken
+// again when it comes back, so the kept layouts do not grow without bound.
+TEST(Drawing, ALayoutIsKeptWhileDrawnAndDroppedOnceUnused) {
+  World w;
+  bool drawing = true;
+  w.game.add_kind(KindOf<Probe>("writer").on_draw([&](Probe&) {
+    if (drawing) w.game.draw_text_ext(0, 0, "some words to wrap here", 20, 60);
+  }));
+  w.game.add_screen({"rm_a", {{"writer", 0, 0, {}}}, {}});
+  w.game.start();
+  w.game.run_frame();
+  ASSERT_GT(w.renderer.measured, 0);
+  w.renderer.measured = 0;
+  for (int f = 0; f < 100; ++f) w.game.run_frame();
+  EXPECT_EQ(w.renderer.measured, 0) << "a layout drawn every frame was made again";
+  drawing = false;
+  for (int f = 0; f < 400; ++f) w.game.run_frame();
+  drawing = true;
+  w.game.run_frame();
+  EXPECT_GT(w.renderer.measured, 0) << "a layout unused for 400 frames was still kept";
+}
+
 TEST(Drawing, AlignmentPlacesEveryLine) {
   World w;
   w.game.add_kind(KindOf<Probe>("t").on_draw([&](Probe&) {

@@ -21,6 +21,7 @@ class FakeRenderer final : public Renderer {
   };
   std::vector<Call> calls;
   std::vector<bool> canvases;  // alive, by handle - 1
+  int measured = 0;            // runs of text measured, for line breaking or alignment
   int target = 0;
 
   SheetHandle load_sheet(const std::string&, int, int, double, std::string&) override { return 1; }
@@ -32,6 +33,7 @@ class FakeRenderer final : public Renderer {
   }
   FontHandle load_font(const std::string&, int, std::string&) override { return 1; }
   int text_width(FontHandle, std::string_view s) override {
+    ++measured;
     int n = 0;
     for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1 : 0;  // code points
     return 10 * n;

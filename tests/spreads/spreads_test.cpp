@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <map>
 #include <set>
@@ -615,6 +617,31 @@ TEST(CardPopup, DragScrollsFivePixelsAFrameBeyondAThreePixelDeadZone) {
   EXPECT_EQ(p.scroll(), before);
   p.run("up\nframes 1");
   EXPECT_EQ(p.h.state()["globals"]["firstPosY"], 300);
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Only the canvas's content changes while a still popup scrolls: the screen
+// must show the text where `scroll` puts it, as a popup opened at that offset does.
+TEST(CardPopup, ADragScrolledTextShowsWhereScrollSays) {
+  const std::string dir = ::testing::TempDir();
+  OpenPopup dragged;
+  dragged.run("frames 30\nscreenshot " + dir + "popup_at_rest.png");
+  dragged.run("down 512 300\nframes 2\nmove 512 200\nframes 10\nup\nframes 2\nscreenshot " + dir + "popup_dragged.png");
+  const double scroll = dragged.scroll();
+  ASSERT_LT(scroll, -20);
+
+  OpenPopup placed;
+  placed.run("frames 1");
+  placed.h.app().state.scroll = scroll;  // before the text is first drawn
+  placed.run("frames 43\nscreenshot " + dir + "popup_placed.png");
+  ASSERT_EQ(placed.h.game().frame(), dragged.h.game().frame());
+  EXPECT_NE(file_bytes(dir + "popup_dragged.png"), file_bytes(dir + "popup_at_rest.png")) << "the text did not move";
+  EXPECT_EQ(file_bytes(dir + "popup_dragged.png"), file_bytes(dir + "popup_placed.png"))
+      << "the screen shows the text away from scroll " << scroll;
 }
 
 TEST(CardPopup, ArrowsScrollWhileHeldWithoutBound) {
