@@ -6,7 +6,6 @@
 #include "catalogue/catalogue.h"
 #include "engine/numeric.h"
 #include "spreads/popup.h"
-#include "spreads/spread_controller.h"
 
 namespace tarot {
 namespace {
@@ -17,10 +16,12 @@ constexpr double kFlipStep = 2;    // degrees per update
 constexpr double kFlipEnd = 180;
 constexpr double kTapScale = 0.6;  // a face answers taps once it is this wide again
 
-// The face's tap: look the card up and, while no popup is open, open one.
+// The face's tap: look the card up and, while no popup is open, open one. A face
+// answers once its flip has begun and it is wide again; the picture it then
+// shows is its own key.
 void open_popup(App& app, SpreadCard& c) {
-  if (!at_least(c.xscale, kTapScale)) return;
-  CardLookup card = look_up_card(app.store, static_cast<int>(c.subimage), app.state.idioma);
+  if (!above(c.time, 0) || !at_least(c.xscale, kTapScale)) return;
+  CardLookup card = look_up_card(app.store, static_cast<int>(c.numero_carta), app.state.idioma);
   c.tabla = std::move(card.tabla);
   c.carta_id = card.carta_id;
   c.nombre_carta = std::move(card.nombre);
@@ -64,9 +65,7 @@ Kind card_back_kind(App& app, const SpreadDef& spread) {
       })
       .on_release([&app, s](SpreadCard& c) {
         // The gate: no back turns before the spread's last card is fully visible.
-        auto* control = dynamic_cast<SpreadController*>(app.game.first(s->controller_kind()));
-        if (!control) return;
-        const Object* gate = app.game.find(control->carta.at(static_cast<std::size_t>(s->gate() - 1)));
+        const Object* gate = app.game.find(c.dealt.gate);
         if (gate && at_least(gate->alpha, 1)) app.game.change_kind(c, s->face_kind());
       });
 }
@@ -78,7 +77,9 @@ Kind card_face_kind(App& app, const SpreadDef& spread) {
         c.animate = false;
         c.xscale = c.yscale = kFaceScale;
         c.time = 0;
-        c.numero_carta = 0;
+        // Turned: the key and position text dealt to the back, given once.
+        c.numero_carta = c.dealt.key;
+        c.tiempo_prediccion = c.dealt.position_text;
       })
       .on_update([](SpreadCard& c) {
         // The back narrows to nothing, then the card's own picture widens again;

@@ -53,6 +53,14 @@ Kind spread_controller_kind(App& app, const SpreadDef& spread) {
                                [key](double earlier) { return nearly_equal(earlier, key); }));
           app.state.fivecard_slot(k) = key;
         }
+
+        // Each back learns once what its face will show, and which card is the gate.
+        const ObjectId gate = c.carta[static_cast<std::size_t>(s->gate() - 1)];
+        for (int k = 1; k <= n; ++k) {
+          if (auto* back = g.find_as<SpreadCard>(c.carta[static_cast<std::size_t>(k - 1)])) {
+            back->dealt = {app.state.fivecard_slot(k), c.tiempo_carta[static_cast<std::size_t>(k - 1)], gate};
+          }
+        }
       })
       .on_update([&app, s](SpreadController& c) {
         Game& g = app.game;
@@ -64,13 +72,6 @@ Kind spread_controller_kind(App& app, const SpreadDef& spread) {
           SpreadCard* before = card(k - 1);
           SpreadCard* cur = card(k);
           if (before && cur && at_least(before->alpha, 1)) cur->cambiar_alpha = true;
-        }
-        for (int k = 1; k <= n; ++k) {
-          SpreadCard* cur = card(k);
-          if (cur && cur->is(s->face_kind())) {
-            cur->numero_carta = app.state.fivecard_slot(k);
-            cur->tiempo_prediccion = c.tiempo_carta[static_cast<std::size_t>(k - 1)];
-          }
         }
       });
 }

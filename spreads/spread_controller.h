@@ -1,5 +1,5 @@
-// The controller of a spread screen: lays out the backs, draws the cards, runs
-// the fade chain and hands each turned card its key and position text.
+// The controller of a spread screen: lays out the backs, draws the cards and
+// deals each back its key, position text and gate, then runs the fade chain.
 #pragma once
 
 #include <string>
@@ -19,6 +19,7 @@ class SpreadController : public Object {
   void write_fields(FieldWriter& w) const override;
 };
 
+// Keeps `app` and `spread` by reference: both must outlive the kind.
 Kind spread_controller_kind(App& app, const SpreadDef& spread);
 
 }  // namespace tarot

@@ -254,18 +254,22 @@ TEST(SpreadEngine, TurningKeepsTheObjectAndFlipsOver90Updates) {
   EXPECT_NEAR(face["alpha"].get<double>(), 1, kEps);
 }
 
-TEST(SpreadEngine, TheControllerHandsSlotAndPositionTextOverOnEveryFrame) {
+// The face takes its slot's key and its position text once, on turning: a
+// slot written afterwards (nothing in the app does) changes nothing it shows.
+TEST(SpreadEngine, ATurnedCardTakesItsSlotAndPositionTextOnce) {
   SpreadVisit v("themirror");
   v.turn_and_rest(8);
   json face = v.card(8);
-  EXPECT_EQ(face["fields"]["numero_carta"].get<double>(), v.slot(8));
+  const double key = v.slot(8);
+  EXPECT_EQ(face["fields"]["numero_carta"].get<double>(), key);
   EXPECT_EQ(face["fields"]["tiempo_prediccion"], v.h.app().text("themirror_tiempo8"));
-  EXPECT_EQ(face["subimage"].get<double>(), v.slot(8));
-  v.h.app().state.fivecard_slot(8) = v.slot(8) == 40 ? 41 : 40;
+  EXPECT_EQ(face["subimage"].get<double>(), key);
+  EXPECT_EQ(v.card(7)["fields"]["numero_carta"].get<double>(), 0) << "a back shows no key";
+  v.h.app().state.fivecard_slot(8) = key == 40 ? 41 : 40;
   v.run("frames 1");
   face = v.card(8);
-  EXPECT_EQ(face["fields"]["numero_carta"].get<double>(), v.slot(8));
-  EXPECT_EQ(face["subimage"].get<double>(), v.slot(8));
+  EXPECT_EQ(face["fields"]["numero_carta"].get<double>(), key);
+  EXPECT_EQ(face["subimage"].get<double>(), key);
 }
 
 TEST(SpreadEngine, RelationshipBacksAtPointSixFacesAtPointSixFive) {
@@ -469,16 +473,18 @@ TEST(SpreadPopup, ATurnedCardOpensThePopupWithItsNamePositionAndDescription) {
 TEST(SpreadPopup, KeysUpToTwentyTwoAreMajorArcanaAndFromTwentyThreeMinor) {
   SpreadVisit v("fivecards");
   v.turn_and_rest(2);
+  auto* face = v.h.game().find_as<SpreadCard>(v.card(2)["id"].get<ObjectId>());
+  ASSERT_NE(face, nullptr);
   for (double key : {22.0, 23.0}) {
-    v.h.app().state.fivecard_slot(2) = key;
+    face->numero_carta = key;  // the key the face was given
     v.run("frames 2");
     v.run("tap " + at(v.place(2).x, v.place(2).y));
     ASSERT_EQ(v.h.objects("popup").size(), 1u);
     EXPECT_EQ(v.h.state()["globals"]["textopopup"],
               expected_popup_text(v.h, key, v.h.app().text("fivecards_tiempo2")));
-    const json face = v.card(2);
-    EXPECT_EQ(face["fields"]["tabla"], key == 22 ? "arcanosMayores_" : "arcanosMenores_");
-    EXPECT_EQ(face["fields"]["carta_id"].get<double>(), key == 22 ? 22 : 1);
+    const json turned = v.card(2);
+    EXPECT_EQ(turned["fields"]["tabla"], key == 22 ? "arcanosMayores_" : "arcanosMenores_");
+    EXPECT_EQ(turned["fields"]["carta_id"].get<double>(), key == 22 ? 22 : 1);
     const json close = v.h.objects("close_popup").at(0);
     v.run("tap " + at(close["x"].get<double>(), close["y"].get<double>()));
   }
