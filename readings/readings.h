@@ -7,7 +7,8 @@ namespace tarot {
 
 struct App;
 
-// Every kind and screen of the readings, after the shell's.
+// Every kind and screen of the readings, after the shell's. The kinds keep a
+// reference to `app`, which must outlive them (the Game that holds them).
 void register_readings(App& app);
 
 void register_select_one_card(App& app);

@@ -5,8 +5,4 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$here/build" -j"$(nproc)"
-if [ -x "$here/build/app/tarot" ]; then
-  exec "$here/build/app/tarot" "$@"
-else
-  echo "Built. The app itself is not there yet: only the libraries and tests."
-fi
+exec "$here/build/app/tarot" "$@"

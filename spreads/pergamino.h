@@ -17,6 +17,7 @@ class Pergamino : public Object {
   void write_fields(FieldWriter& w) const override;
 };
 
+// Keeps `app` and `spread` by reference: both must outlive the kind.
 Kind pergamino_kind(App& app, const SpreadDef& spread);
 
 }  // namespace tarot

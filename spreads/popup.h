@@ -27,6 +27,7 @@ class Popup : public Object {
 
 class ClosePopup : public Object {};
 
+// The kinds keep a reference to `app`, which must outlive them.
 void register_popup(App& app);
 
 }  // namespace tarot

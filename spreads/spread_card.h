@@ -18,7 +18,7 @@ namespace tarot {
 class SpreadCard : public Object {
  public:
   bool cambiar_alpha = false;  // once the controller has started the fade-in
-  double time = 0;             // flip angle in degrees, 0 to 180
+  double time = 0;             // flip angle in degrees, 0 to 180 (the state dump calls it time)
   double numero_carta = 0;     // the card key, taken from `dealt` on turning
   std::string tiempo_prediccion;  // the position text, taken likewise
   // Working values of an accepted tap.

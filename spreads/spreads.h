@@ -7,7 +7,8 @@ namespace tarot {
 struct App;
 
 // Every kind and screen of the spreads, after the shell's; the buttons go on the
-// shell's spread menu.
+// shell's spread menu. The kinds keep references to `app` and to their row of
+// spread_table(): the app must outlive them, and the table lives for the run.
 void register_spreads(App& app);
 
 }  // namespace tarot

@@ -19,7 +19,7 @@ class ReadingScreen : public ::testing::Test {
 
   void start(HarnessOptions options) {
     harness_ = std::make_unique<AppHarness>(std::move(options));
-    ASSERT_TRUE(harness_->run_until_room("rm_main"));
+    ASSERT_TRUE(harness_->run_until_screen("rm_main"));
   }
 
   AppHarness& h() { return *harness_; }

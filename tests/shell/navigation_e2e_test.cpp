@@ -31,7 +31,7 @@ TEST_F(Navigation, MainMenuButtonsLeadToTheirScreensWithAClick) {
   for (const auto& [button, screen] : cases) {
     SCOPED_TRACE(button);
     tap(button);
-    EXPECT_EQ(room(), screen);
+    EXPECT_EQ(current_screen(), screen);
     EXPECT_TRUE(playing("snd_boton"));
     open("rm_main");
   }
@@ -55,7 +55,7 @@ TEST_F(Navigation, TopicButtonsStoreTheColumnAndTheLabelOfTheLanguage) {
       EXPECT_EQ(one(c.button)["fields"]["texto"], label);
       EXPECT_EQ(one(c.button)["fields"]["textoprediccion"], std::string(c.button).substr(6));
       tap(c.button);
-      EXPECT_EQ(room(), "rm_selectonecard");
+      EXPECT_EQ(current_screen(), "rm_selectonecard");
       EXPECT_EQ(globals()["prediccion"], c.column);
       EXPECT_EQ(globals()["predicciontexto"], label);
       EXPECT_TRUE(playing("snd_boton"));
@@ -73,7 +73,7 @@ TEST_F(Navigation, SpreadButtonsLeadToTheIntroductionsAndSetNothing) {
     open("rm_tarotreading");
     const nlohmann::json before = globals();
     tap(button);
-    EXPECT_EQ(room(), screen);
+    EXPECT_EQ(current_screen(), screen);
     EXPECT_EQ(globals(), before);
     EXPECT_TRUE(playing("snd_boton"));
   }
@@ -97,7 +97,7 @@ TEST_F(Navigation, EveryScreenButSplashAndMainHasTheWayBackOverItsBackground) {
     }
     frames(1);  // a screen of another layer may settle its own objects first
     tap("boton_menu");
-    EXPECT_EQ(room(), "rm_main");
+    EXPECT_EQ(current_screen(), "rm_main");
     EXPECT_TRUE(playing("snd_boton"));
   }
 }
@@ -116,7 +116,7 @@ TEST_F(Navigation, HomeLeadsToTheMainMenuSilently) {
   ASSERT_FALSE(playing("snd_boton"));
   EXPECT_TRUE(drawn("Home"));
   tap("Home");
-  EXPECT_EQ(room(), "rm_main");
+  EXPECT_EQ(current_screen(), "rm_main");
   EXPECT_FALSE(playing("snd_boton"));
 }
 
@@ -127,7 +127,7 @@ TEST_F(Navigation, RestartBuildsTheScreenAfreshSilently) {
   const int menu_id = one("boton_menu")["id"];
   EXPECT_TRUE(drawn("RESET"));
   tap("boton_restart");
-  EXPECT_EQ(room(), "rm_fivecards");
+  EXPECT_EQ(current_screen(), "rm_fivecards");
   EXPECT_NE(one("boton_menu")["id"], menu_id);
   EXPECT_FALSE(playing("snd_boton"));
 }
@@ -144,11 +144,11 @@ TEST_F(Navigation, PressThenLiftOutsideKeepsTheButtonDownAndDoesNothing) {
   const nlohmann::json b = one("boton_tarotreading");
   down_on("boton_tarotreading");
   run("frames 1\nmove 100 560\nup\nframes 1");
-  EXPECT_EQ(room(), "rm_main");
+  EXPECT_EQ(current_screen(), "rm_main");
   EXPECT_EQ(one("boton_tarotreading")["subimage"], 1);
   // A touch that went down elsewhere and is lifted over the button does its action.
   run("down 500 580\nframes 1\nmove " + at(b) + "\nup\nframes 1");
-  EXPECT_EQ(room(), "rm_tarotreading");
+  EXPECT_EQ(current_screen(), "rm_tarotreading");
 }
 
 TEST_F(Navigation, TopicHeadingShowsSpanishOnlyForEs) {

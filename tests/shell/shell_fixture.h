@@ -20,13 +20,14 @@ class ShellTest : public ::testing::Test {
   void start_at_main(HarnessOptions options = {}) {
     start(std::move(options));
     frames(60);
-    ASSERT_EQ(room(), "rm_main");
+    ASSERT_EQ(current_screen(), "rm_main");
   }
 
   AppHarness& h() { return *harness_; }
   nlohmann::json state() { return h().state(); }
   nlohmann::json globals() { return state()["globals"]; }
-  std::string room() { return state()["room"]; }
+  // The screen shown, as the state dump names it ("room").
+  std::string current_screen() { return state()["room"]; }
   bool ended() { return state()["ended"]; }
 
   void run(const std::string& script) { ASSERT_EQ(h().run(script), "") << script; }
@@ -36,13 +37,13 @@ class ShellTest : public ::testing::Test {
   void open(std::string_view screen) {
     h().game().goto_screen(screen);
     frames(1);
-    ASSERT_EQ(room(), screen);
+    ASSERT_EQ(current_screen(), screen);
   }
 
   // The one object of `kind` in the state dump.
   nlohmann::json one(std::string_view kind) {
     auto all = h().objects(kind);
-    EXPECT_EQ(all.size(), 1u) << kind << " on " << room();
+    EXPECT_EQ(all.size(), 1u) << kind << " on " << current_screen();
     return all.empty() ? nlohmann::json::object() : all.front();
   }
 

@@ -68,7 +68,7 @@ TEST_F(SoundAndAds, EveryThirdEntryIntoTheMainMenuShowsAFullScreenAd) {
   for (int entry = 2; entry <= 6; ++entry) {
     tap("boton_chooseyourquestion");
     tap("boton_menu");
-    ASSERT_EQ(room(), "rm_main");
+    ASSERT_EQ(current_screen(), "rm_main");
     EXPECT_EQ(globals()["publicidad"], entry);
     EXPECT_EQ(state()["ads"]["fullscreen"], expected_ads[entry - 1]) << entry;
   }
@@ -89,7 +89,7 @@ TEST_F(SoundAndAds, OpeningAStorePageIsNoEntry) {
   start_at_main();
   tap("boton_rate");
   tap("boton_yourprofile");
-  EXPECT_EQ(room(), "rm_main");
+  EXPECT_EQ(current_screen(), "rm_main");
   EXPECT_EQ(globals()["publicidad"], 1);
 }
 

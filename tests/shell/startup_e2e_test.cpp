@@ -70,11 +70,11 @@ TEST_F(StartUp, CardOfTheDayFollowsTheDate) {
 TEST_F(StartUp, MainMenuOpensAtFrameSixtyAndNotBefore) {
   start();
   frames(59);
-  EXPECT_EQ(room(), "rm_splash");
+  EXPECT_EQ(current_screen(), "rm_splash");
   EXPECT_EQ(h().objects("boton_cerrar").size(), 0u);
   frames(1);
   EXPECT_EQ(state()["frame"], 60);
-  EXPECT_EQ(room(), "rm_main");
+  EXPECT_EQ(current_screen(), "rm_main");
   // The controller outlives the splash screen.
   EXPECT_EQ(h().objects("control").size(), 1u);
 }
@@ -85,14 +85,14 @@ TEST_F(StartUp, BackKeyEndsTheAppOnlyWhereTheCloseButtonStands) {
   run("back\nframes 1");
   EXPECT_FALSE(ended());
   frames(49);
-  ASSERT_EQ(room(), "rm_main");
+  ASSERT_EQ(current_screen(), "rm_main");
   tap("boton_chooseyourquestion");
-  ASSERT_EQ(room(), "rm_chooseyourquestion");
+  ASSERT_EQ(current_screen(), "rm_chooseyourquestion");
   run("back\nframes 5");
   EXPECT_FALSE(ended());
-  EXPECT_EQ(room(), "rm_chooseyourquestion");  // it never goes back a screen
+  EXPECT_EQ(current_screen(), "rm_chooseyourquestion");  // it never goes back a screen
   tap("boton_menu");
-  ASSERT_EQ(room(), "rm_main");
+  ASSERT_EQ(current_screen(), "rm_main");
   run("back\nframes 1");
   EXPECT_TRUE(ended());
 }

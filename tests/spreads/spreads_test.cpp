@@ -38,7 +38,7 @@ class SpreadVisit {
  public:
   explicit SpreadVisit(const std::string& spread, HarnessOptions options = {})
       : h(std::move(options)), s(*find_spread(spread)) {
-    EXPECT_TRUE(h.run_until_room("rm_main"));
+    EXPECT_TRUE(h.run_until_screen("rm_main"));
     enter();
   }
 
@@ -375,7 +375,7 @@ TEST_P(SpreadScreens, ShowTheirCardsAndCaptions) {
   for (const char* lang : {"en", "es"}) {
     SCOPED_TRACE(lang);
     AppHarness h(HarnessOptions{.lang = lang});
-    ASSERT_TRUE(h.run_until_room("rm_main"));
+    ASSERT_TRUE(h.run_until_screen("rm_main"));
     const std::string word = p.word;
     const std::size_t cards = static_cast<std::size_t>(p.cards());
     h.game().goto_screen("rm_tarotreading");
@@ -719,7 +719,7 @@ TEST(CardPopup, LeavingTheScreenFreesTheCanvas) {
 TEST(SpreadIntroduction, ParchmentAndContinueButtonLeadToTheirSpread) {
   for (const char* lang : {"en", "es"}) {
     AppHarness h(HarnessOptions{.lang = lang});
-    ASSERT_TRUE(h.run_until_room("rm_main"));
+    ASSERT_TRUE(h.run_until_screen("rm_main"));
     for (const SpreadDef& s : spread_table()) {
       h.game().goto_screen(s.intro_screen);
       ASSERT_EQ(h.run("frames 2"), "");

@@ -37,9 +37,9 @@ std::string AppHarness::run(std::string_view script) {
   return "";
 }
 
-bool AppHarness::run_until_room(std::string_view room, int limit) {
-  for (int i = 0; i < limit && game_->screen_name() != room && !game_->ended(); ++i) game_->run_frame();
-  return game_->screen_name() == room;
+bool AppHarness::run_until_screen(std::string_view screen, int limit) {
+  for (int i = 0; i < limit && game_->screen_name() != screen && !game_->ended(); ++i) game_->run_frame();
+  return game_->screen_name() == screen;
 }
 
 const std::vector<std::string>& AppHarness::log() const { return backend_->log.lines; }

@@ -31,8 +31,8 @@ class AppHarness {
   // Runs script commands, one per line. Returns "" or the first error, as
   // "line N: reason".
   std::string run(std::string_view script);
-  // Runs frames until the screen is `room` or `limit` frames have passed.
-  bool run_until_room(std::string_view room, int limit = 600);
+  // Runs frames until the screen is `screen` or `limit` frames have passed.
+  bool run_until_screen(std::string_view screen, int limit = 600);
   nlohmann::json state() const { return game_->state_json(); }
 
   Game& game() { return *game_; }
