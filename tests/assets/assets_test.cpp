@@ -37,6 +37,34 @@ struct Image {
   const uint8_t* px(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
+enum class PngRead { ok, bad, not_rgba };
+
+// libpng reports a fault by a longjmp back into this frame, so it holds plain
+// values only; the rows' list and every message live in the caller's.
+PngRead read_rgba(FILE* f, Image* out, std::vector<png_bytep>* rows) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return PngRead::bad;
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  const int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
+  if (depth != 8 || type != PNG_COLOR_TYPE_RGB_ALPHA) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return PngRead::not_rgba;
+  }
+  out->width = static_cast<int>(png_get_image_width(png, info));
+  out->height = static_cast<int>(png_get_image_height(png, info));
+  out->rgba.resize(static_cast<size_t>(out->width) * out->height * 4);
+  rows->resize(static_cast<size_t>(out->height));
+  for (int y = 0; y < out->height; ++y) (*rows)[static_cast<size_t>(y)] = &out->rgba[static_cast<size_t>(y) * out->width * 4];
+  png_read_image(png, rows->data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  return PngRead::ok;
+}
+
 // Reads a PNG, insisting on 8-bit RGBA as the engine expects.
 bool read_png(const fs::path& path, Image* out, std::string* why) {
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -44,32 +72,12 @@ bool read_png(const fs::path& path, Image* out, std::string* why) {
     *why = "cannot open " + path.string();
     return false;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    *why = "bad PNG " + path.string();
-    return false;
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  const int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
-  if (depth != 8 || type != PNG_COLOR_TYPE_RGB_ALPHA) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    *why = path.string() + " is not 8-bit RGBA";
-    return false;
-  }
-  out->width = static_cast<int>(png_get_image_width(png, info));
-  out->height = static_cast<int>(png_get_image_height(png, info));
-  out->rgba.resize(static_cast<size_t>(out->width) * out->height * 4);
-  std::vector<png_bytep> rows(static_cast<size_t>(out->height));
-  for (int y = 0; y < out->height; ++y) rows[static_cast<size_t>(y)] = &out->rgba[static_cast<size_t>(y) * out->width * 4];
-  png_read_image(png, rows.data());
-  png_destroy_read_struct(&png, &info, nullptr);
+  std::vector<png_bytep> rows;
+  const PngRead read = read_rgba(f, out, &rows);
   std::fclose(f);
-  return true;
+  if (read == PngRead::bad) *why = "bad PNG " + path.string();
+  if (read == PngRead::not_rgba) *why = path.string() + " is not 8-bit RGBA";
+  return read == PngRead::ok;
 }
 
 json manifest() {
