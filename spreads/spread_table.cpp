@@ -11,7 +11,7 @@ std::vector<int> in_order(int n) {
   return order;
 }
 
-// The menu holds the spreads in two columns of three, from the fewest cards to the most.
+// The menu holds the spreads in two columns, from the fewest cards to the most.
 std::vector<SpreadDef> make_table() {
   std::vector<SpreadDef> t;
 

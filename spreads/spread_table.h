@@ -6,7 +6,9 @@
 // captions and menu button after its `word` (boton_<word> labelled <word>,
 // <word>Meaning, <word>_tiempo1 ...). The two differ for the ellipse: its kinds
 // have one l, its captions two. A row here, with its captions in textos.ini, is
-// all a new spread needs: the spreads layer makes its button, screens and kinds.
+// all a new spread needs: the spreads layer makes its button, screens and kinds,
+// and the tests and scripts read it from here. The spread tests then ask for its
+// row written out by hand in their pinned table, the copy a slip here shows against.
 //
 // A spread holds at most kMaxSpreadCards cards, one per slot of the app-wide
 // fivecard1 .. fivecard10. A longer row is refused when the table is built: it
