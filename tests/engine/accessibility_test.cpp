@@ -109,7 +109,7 @@ TEST_F(AccessTest, AReadingOffersItsCardNameAsHeadingAndItsWholeTextAsTheCatalog
   EXPECT_EQ(snap().title, "Choose one topic");
   EXPECT_EQ(node_of_kind(snap(), "boton_love")->caption, "Love");
   go("tap 688 230", "rm_selectonecard");
-  ASSERT_TRUE(app.run_until_room("rm_selectonecard"));
+  ASSERT_TRUE(app.run_until_screen("rm_selectonecard"));
   ASSERT_EQ(app.run("frames 400"), "");  // the pile and the deal
   expect_every_button_named();
   const AccessNode* back = node_of_kind(snap(), "card_back");

@@ -33,9 +33,6 @@ class AppHarness {
   std::string run(std::string_view script);
   // Runs frames until the screen is `screen` or `limit` frames have passed.
   bool run_until_screen(std::string_view screen, int limit = 600);
-  // The helper's earlier name, for tests written on other branches before the
-  // rename; remove it once none calls it.
-  bool run_until_room(std::string_view screen, int limit = 600) { return run_until_screen(screen, limit); }
   nlohmann::json state() const { return game_->state_json(); }
 
   Game& game() { return *game_; }
