@@ -62,14 +62,15 @@ class ScriptInput final : public std::streambuf {
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failure_ = std::strerror(errno);
-      if (n <= 0) return traits_type::eof();
-      setg(buffer_, buffer_, buffer_ + n);
-      return traits_type::to_int_type(*gptr());
-    }
+    const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+    // The only handlers that interrupt a read are the window's for SIGINT and
+    // SIGTERM, which ask the program to end: the script ends there, as it did
+    // when standard input was read through stdio.
+    if (n < 0 && errno == EINTR) return traits_type::eof();
+    if (n < 0) failure_ = std::strerror(errno);
+    if (n <= 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + n);
+    return traits_type::to_int_type(*gptr());
   }
 
  private:
