@@ -26,6 +26,8 @@ ScreenMapping ScreenMapping::fit(int pixel_w, int pixel_h, int point_w, int poin
   return m;
 }
 
+double ScreenMapping::scale() const { return static_cast<double>(width_) / kScreenWidth; }
+
 ScreenPoint ScreenMapping::to_screen(double point_x, double point_y) const {
   const double px = point_x * pixels_per_point_x_, py = point_y * pixels_per_point_y_;
   return {(px - left_) * kScreenWidth / width_, (py - top_) * kScreenHeight / height_};

@@ -29,6 +29,17 @@ class ScreenMapping {
   int height() const { return height_; }
   // Window pixels per window point (2 on a high-density display).
   double pixels_per_point() const { return pixels_per_point_; }
+  // Window pixels per screen pixel in the letterbox.
+  double scale() const;
+  // Pixels to draw per screen pixel so that the letterbox shows them one to
+  // one or nearly: 2 once the letterbox is kDenseScale times the screen or
+  // more, else 1. The pictures are made at 2, so above that nothing is gained.
+  int density() const { return density_for_scale(scale()); }
+  static int density_for_scale(double scale) { return scale >= kDenseScale - 1e-9 ? 2 : 1; }
+  // Below this, a picture drawn at twice the screen and shrunk to the letterbox
+  // looks no sharper than one drawn at the screen's size, and costs four times
+  // the pixels.
+  static constexpr double kDenseScale = 1.25;
 
  private:
   int pixel_w_ = 1, pixel_h_ = 1;

@@ -24,6 +24,7 @@
 
 #include "engine/game.h"
 #include "table_store/whole_file.h"
+#include "engine/screen_mapping.h"
 
 namespace tarot {
 
@@ -71,6 +72,35 @@ void set_minimum_window_size(SDL_Window* window, double smallest_text_px) {
   // is several pixels, and readability is about the size a person sees.
   const WindowSize min = minimum_window_size(smallest_text_px);
   SDL_SetWindowMinimumSize(window, min.w, min.h);
+}
+
+WindowSize opening_window_size(WindowSize usable, double dpi) {
+  if (usable.w <= 0 || usable.h <= 0) return {};
+  // A dense display (a laptop's 200 dpi panel without desktop scaling) gets
+  // the window a person would see on a plain one.
+  const double largest = ScreenMapping::density_for_scale(dpi / kDesktopDpi) > 1 ? dpi / kDesktopDpi : 1.0;
+  const double scale = std::min({largest, static_cast<double>(usable.w) / kScreenWidth,
+                                 static_cast<double>(usable.h) / kScreenHeight});
+  return {std::max(1, static_cast<int>(std::floor(kScreenWidth * scale + 1e-9))),
+          std::max(1, static_cast<int>(std::floor(kScreenHeight * scale + 1e-9)))};
+}
+
+void fit_window_to_display(SDL_Window* window) {
+  if (!window) return;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  SDL_Rect area;
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0) return;
+  float ddpi = 0;
+  if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0) ddpi = 0;
+  // The frame (title bar, borders) is known once a window manager has framed
+  // the window; without one there is none.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  const WindowSize size = opening_window_size({area.w - left - right, area.h - top - bottom}, ddpi);
+  if (size.w <= 0) return;
+  SDL_SetWindowSize(window, size.w, size.h);
+  SDL_SetWindowPosition(window, area.x + left + (area.w - left - right - size.w) / 2,
+                        area.y + top + (area.h - top - bottom - size.h) / 2);
 }
 
 namespace {

@@ -45,14 +45,29 @@ struct WindowSize {
 // whole paragraphs, not just a label.
 inline constexpr double kSmallestReadableTextPx = 12;
 
+// The dots per inch a desktop assumes of a plain display; a display counts as
+// dense from ScreenMapping::kDenseScale times that.
+inline constexpr double kDesktopDpi = 96;
+
 // The smallest window, in points, in which text drawn at `smallest_text_px`
 // screen pixels still gets kSmallestReadableTextPx: the screen is letterboxed, so
 // both sides must keep that scale. Never larger than the screen itself; no
 // limit ({0, 0}) when there is no text.
 WindowSize minimum_window_size(double smallest_text_px);
 
+// The size a window opens at, in points: the largest that fits `usable` (the
+// display's area less its panels, and less the window's frame) and keeps the
+// screen's shape, but no larger than the screen itself unless the display has
+// a dots-per-inch figure above the desktop's 96, where
+// a 1024 x 600 window would look small. {0, 0} for an unknown display.
+WindowSize opening_window_size(WindowSize usable, double dpi);
+
 // Keeps `window` from shrinking below minimum_window_size(smallest_text_px).
 void set_minimum_window_size(SDL_Window* window, double smallest_text_px);
+
+// Resizes and centres a just-created `window` to opening_window_size() of its
+// display, once its frame is known; leaves it alone when the display says nothing.
+void fit_window_to_display(SDL_Window* window);
 
 // Gives `window` the program's icon from the asset folder. False, with `error`,
 // when the picture cannot be read; the window keeps the desktop's default.

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/sdl/desktop.h"
 #include "table_store/whole_file.h"
 
 #include <fcntl.h>
@@ -89,9 +90,9 @@ struct SdlRenderer::Impl {
   // In a window, frames are drawn into this 1024 x 600 target and then scaled to
   // the window, letterboxed; the target is also what screenshots read.
   TexturePtr screen;
-  // Pixels per screen pixel of the screen target and of canvases. A window draws
-  // at twice the screen's size, as the pictures are made, so that it stays sharp
-  // when the window (or a phone's screen) is larger than 1024 x 600; headless
+  // Pixels per screen pixel of the screen target and of canvases: the window's
+  // letterbox decides it (ScreenMapping::density), again whenever the window
+  // changes size, so a window made larger or full screen stays sharp; headless
   // draws at 1, exactly the screen.
   int density = 1;
   bool ttf_started = false;
@@ -106,9 +107,18 @@ struct SdlRenderer::Impl {
   };
   struct Sheet {
     TexturePtr tex;
-    int w, h;
+    int w = 0, h = 0;
     bool opaque = false;  // every pixel fully opaque: copied, not blended, when drawn at full opacity
     std::shared_ptr<Decoding> decoding;  // until it is a texture
+    // The sheet as it was asked for, at the density of its loading; the game
+    // knows its frames by that size (fw x fh) whatever the texture holds now.
+    Renderer::SheetRequest request{};
+    int load_density = 1;
+    int fw = 1, fh = 1;
+    int tex_fw = 1, tex_fh = 1;  // a frame in the texture's own pixels
+    // Decoded again for a new density; the old texture is drawn until it is done.
+    std::shared_ptr<Decoding> redecoding;
+    int re_fw = 1, re_fh = 1;
   };
   std::vector<Sheet> sheets{};  // handle = index + 1
   std::vector<std::shared_ptr<Decoding>> queue;  // what the decoding threads work through
@@ -120,6 +130,15 @@ struct SdlRenderer::Impl {
 
   void decode(Decoding& d);
   void work();
+  // Starts the decoding threads over `queue`; false where there are none (the browser).
+  bool start_decoders();
+  // A texture of a decoded picture; null, with `error`, when it cannot be made.
+  TexturePtr texture_of(SDL_Surface* surf, bool& opaque, std::string& error);
+  // Draws at `d` pixels per screen pixel from the next frame on: a new screen
+  // target and canvases, fonts rasterised at the new size, and the sheets
+  // decoded again at it (in the background; until then the old ones serve).
+  void set_density(int d);
+  void adopt_redecoded(std::size_t i);
   void finish_decoders() {
     for (std::thread& t : decoders) t.join();
     decoders.clear();
@@ -131,6 +150,7 @@ struct SdlRenderer::Impl {
   void adopt_decoded() {
     for (std::size_t i = 0; i < sheets.size(); ++i) {
       if (sheets[i].decoding && sheets[i].decoding->state == 2) ready(i);
+      if (sheets[i].redecoding && sheets[i].redecoding->state == 2) adopt_redecoded(i);
     }
     if (!decoders.empty() && std::all_of(queue.begin(), queue.end(), [](const auto& d) { return d->state == 2; })) {
       finish_decoders();  // no thread is kept idle once the pictures are in
@@ -138,6 +158,11 @@ struct SdlRenderer::Impl {
   }
   std::vector<TTF_Font*> fonts;       // measured at the screen's size
   std::vector<TTF_Font*> raster_fonts;  // rasterised at `density` times that size
+  struct FontFile {
+    std::string path;
+    int size;
+  };
+  std::vector<FontFile> font_files;  // to rasterise them again at another density
   int smallest_font_size = 0;           // of those loaded, in screen pixels; 0 before any
   // One drawing call of a frame, kept so that a frame or a canvas whose calls
   // are the same as last time is not drawn again.
@@ -302,6 +327,9 @@ struct SdlRenderer::Impl {
     if (density != 1) SDL_RenderSetScale(renderer, static_cast<float>(density), static_cast<float>(density));
   }
 
+  // Where a rectangle of the game's sheet pixels lies in the texture.
+  static int to_texture(int v, int from, int to) { return from == to ? v : (v / from) * to + (v % from) * to / from; }
+
   TTF_Font* font(FontHandle h) const { return h > 0 && h <= static_cast<int>(fonts.size()) ? fonts[h - 1] : nullptr; }
   Canvas* canvas(CanvasHandle h) {
     return h > 0 && h <= static_cast<int>(canvases.size()) ? &canvases[h - 1] : nullptr;
@@ -377,28 +405,50 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
   auto impl = std::make_unique<Impl>();
   if (!start_ttf(*impl, error)) return nullptr;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH,
+  // As large as the display allows, up to the screen's own size: a window that
+  // opened larger than a small display would leave its buttons off it.
+  WindowSize size{kW, kH};
+#ifndef __EMSCRIPTEN__
+  SDL_Rect area;
+  float ddpi = 0;
+  if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0) ddpi = 0;
+  if (SDL_GetDisplayUsableBounds(0, &area) == 0) {
+    const WindowSize fits = opening_window_size({area.w, area.h}, ddpi);
+    if (fits.w > 0) size = fits;
+  }
+#endif
+  impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!impl->window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  // The window's own density, capped at 2: a picture twice the screen's size
-  // only where the window has the pixels to show it (a high-density display).
-  // It is chosen once; a window made larger later scales the picture up.
-  int pw = kW, ph = kH;
+#ifndef __EMSCRIPTEN__
+  fit_window_to_display(impl->window);  // less its frame, now that it has one
+#endif
+  // The density the window's letterbox has the pixels for; chosen again
+  // whenever the window changes size (begin_frame).
+  int pw = kW, ph = kH, ww = kW, wh = kH;
   SDL_GetWindowSizeInPixels(impl->window, &pw, &ph);
-  impl->density = std::clamp(static_cast<int>(std::lround(std::min(pw / double(kW), ph / double(kH)))), 1, 2);
+  SDL_GetWindowSize(impl->window, &ww, &wh);
+  impl->density = ScreenMapping::fit(pw, ph, ww, wh).density();
+#ifdef __EMSCRIPTEN__
+  // SDL's software renderer draws a browser's canvas at its CSS size, into a
+  // corner of a canvas of device pixels; WebGL fills it at every ratio.
+  const bool accelerated_only = true;
+#else
+  const bool accelerated_only = pw != ww || ph != wh;
+#endif
   // At density 1 the frames are small and mostly unchanged: SDL's software
   // renderer draws them on one core and starts at once, where a graphics
   // driver first builds its context. At 2 a graphics card earns its keep,
   // unless its OpenGL is emulated on the processor. SDL_RENDER_DRIVER, when
   // set, decides instead.
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if ((asked && *asked) || impl->density > 1) {
+  if ((asked && *asked) || impl->density > 1 || accelerated_only) {
     impl->renderer = SDL_CreateRenderer(impl->window, -1,
                                         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (impl->renderer && !(asked && *asked) && drawn_by_the_processor(impl->renderer)) {
+    if (impl->renderer && !(asked && *asked) && !accelerated_only && drawn_by_the_processor(impl->renderer)) {
       SDL_DestroyRenderer(impl->renderer);
       impl->renderer = nullptr;
     }
@@ -687,21 +737,116 @@ SDL_Texture* SdlRenderer::Impl::ready(std::size_t i) {
   }
   SDL_Surface* surf = d.surface;
   d.surface = nullptr;
-  if (surf) {
-    sh.opaque = fully_opaque(surf);
-    sh.tex.reset(SDL_CreateTextureFromSurface(renderer, surf));
-    SDL_FreeSurface(surf);  // no decoded copy is kept once it is a texture
-    if (sh.tex) {
-      SDL_SetTextureBlendMode(sh.tex.get(), SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(sh.tex.get(), SDL_ScaleModeLinear);
-    } else if (sheet_error.empty()) {
-      sheet_error = d.request.path + ": " + SDL_GetError();
-    }
-  } else if (sheet_error.empty()) {
-    sheet_error = d.error;
-  }
+  std::string error = d.error;
+  sh.tex = surf ? texture_of(surf, sh.opaque, error) : nullptr;
+  if (!sh.tex && sheet_error.empty()) sheet_error = error;
   sh.decoding.reset();
   return sh.tex.get();
+}
+
+TexturePtr SdlRenderer::Impl::texture_of(SDL_Surface* surf, bool& opaque, std::string& error) {
+  opaque = fully_opaque(surf);
+  TexturePtr tex(SDL_CreateTextureFromSurface(renderer, surf));
+  if (tex) {
+    SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+  } else {
+    error = std::string("cannot make a texture: ") + SDL_GetError();
+  }
+  SDL_FreeSurface(surf);  // no decoded copy is kept once it is a texture
+  return tex;
+}
+
+void SdlRenderer::Impl::adopt_redecoded(std::size_t i) {
+  Sheet& sh = sheets[i];
+  Decoding& d = *sh.redecoding;
+  SDL_Surface* surf = d.surface;
+  d.surface = nullptr;
+  std::string error;
+  bool opaque = false;
+  // A picture that cannot be had at the new density keeps the one it has.
+  if (TexturePtr tex = surf ? texture_of(surf, opaque, error) : nullptr) {
+    sh.tex = std::move(tex);
+    sh.opaque = opaque;
+    sh.tex_fw = sh.re_fw;
+    sh.tex_fh = sh.re_fh;
+    screen_valid = false;  // a new texture may take a freed one's address
+  }
+  sh.redecoding.reset();
+}
+
+bool SdlRenderer::Impl::start_decoders() {
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+  try {
+    for (unsigned t = 0; t < std::max(threads, 1u); ++t) decoders.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+    // No threads here (the browser build has none).
+  }
+  return !decoders.empty();
+}
+
+void SdlRenderer::Impl::set_density(int d) {
+  TexturePtr target_tex(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW * d, kH * d));
+  if (!target_tex) return;  // no memory for it: the old density goes on
+  SDL_SetTextureScaleMode(target_tex.get(), SDL_ScaleModeLinear);
+  std::vector<TTF_Font*> raster;
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    TTF_Font* f = d == 1 ? fonts[i] : TTF_OpenFont(font_files[i].path.c_str(), font_files[i].size * d);
+    if (!f) {
+      for (std::size_t j = 0; j < raster.size(); ++j) {
+        if (raster[j] != fonts[j]) TTF_CloseFont(raster[j]);
+      }
+      return;
+    }
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    raster.push_back(f);
+  }
+  lines.clear();
+  for (std::size_t i = 0; i < raster_fonts.size(); ++i) {
+    if (raster_fonts[i] != fonts[i]) TTF_CloseFont(raster_fonts[i]);
+  }
+  raster_fonts.swap(raster);
+  screen = std::move(target_tex);
+  density = d;
+  // A canvas keeps its handle; its owner draws its content every frame, and
+  // the content no longer matches what it was drawn from.
+  for (Canvas& c : canvases) {
+    if (!c.tex) continue;
+    c.tex.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, c.w * d, c.h * d));
+    if (c.tex) SDL_SetTextureBlendMode(c.tex.get(), SDL_BLENDMODE_BLEND);
+    c.drawn.clear();
+    c.reusable = false;
+    c.version = ++versions;
+  }
+  screen_valid = false;
+  screen_drawn.clear();
+  present_again = true;
+
+  // The pictures, decoded again where their frames would change size.
+  finish_decoders();
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    Sheet& sh = sheets[i];
+    if (sh.decoding) ready(i);
+    sh.redecoding.reset();
+    const double scale = sh.request.scale * d / sh.load_density;
+    const int fw = std::max(1, static_cast<int>(std::lround(sh.request.frame_w * scale)));
+    const int fh = std::max(1, static_cast<int>(std::lround(sh.request.frame_h * scale)));
+    if (!sh.tex || (fw == sh.tex_fw && fh == sh.tex_fh)) continue;
+    auto re = std::make_shared<Decoding>();
+    re->request = sh.request;
+    re->request.scale = scale;
+    sh.redecoding = re;
+    sh.re_fw = fw;
+    sh.re_fh = fh;
+    queue.push_back(re);
+  }
+  if (queue.empty() || start_decoders()) return;
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    if (!sheets[i].redecoding) continue;
+    decode(*sheets[i].redecoding);
+    adopt_redecoded(i);
+  }
+  queue.clear();
 }
 
 std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest>& requests, std::string& error) {
@@ -747,7 +892,15 @@ std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest
     }
     auto d = std::make_shared<Impl::Decoding>();
     d->request = r;
-    added.push_back(Impl::Sheet{nullptr, w, h, false, d});
+    Impl::Sheet sh;
+    sh.w = w;
+    sh.h = h;
+    sh.decoding = d;
+    sh.request = r;
+    sh.load_density = impl_->density;
+    sh.fw = sh.tex_fw = r.scale != 1 ? static_cast<int>(std::lround(r.frame_w * r.scale)) : std::max(r.frame_w, 1);
+    sh.fh = sh.tex_fh = r.scale != 1 ? static_cast<int>(std::lround(r.frame_h * r.scale)) : std::max(r.frame_h, 1);
+    added.push_back(std::move(sh));
   }
   std::vector<SheetHandle> out;
   for (Impl::Sheet& sh : added) {
@@ -755,13 +908,9 @@ std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest
     impl_->sheets.push_back(std::move(sh));
     out.push_back(static_cast<SheetHandle>(impl_->sheets.size()));
   }
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
-  try {
-    for (unsigned t = 0; t < std::max(threads, 1u); ++t) impl_->decoders.emplace_back([this] { impl_->work(); });
-  } catch (const std::system_error&) {
-    // No threads here (the browser build has none): each picture is decoded
-    // when a frame first draws it, as a frame that outruns the threads does.
-  }
+  // Without threads (the browser) each picture is decoded when a frame first
+  // draws it, as a frame that outruns the threads does.
+  impl_->start_decoders();
   return out;
 }
 
@@ -799,10 +948,10 @@ void SdlRenderer::draw_sheet(SheetHandle s, int sx, int sy, int sw, int sh, doub
   Impl::Command c;
   c.tex = tex;
   c.opaque = sheet.opaque;
-  c.sx = sx;
-  c.sy = sy;
-  c.sw = sw;
-  c.sh = sh;
+  c.sx = Impl::to_texture(sx, sheet.fw, sheet.tex_fw);
+  c.sy = Impl::to_texture(sy, sheet.fh, sheet.tex_fh);
+  c.sw = Impl::to_texture(sw, sheet.fw, sheet.tex_fw);
+  c.sh = Impl::to_texture(sh, sheet.fh, sheet.tex_fh);
   c.dx = static_cast<float>(cx - std::fabs(w) / 2);
   c.dy = static_cast<float>(cy - std::fabs(h) / 2);
   c.dw = static_cast<float>(std::fabs(w));
@@ -835,6 +984,7 @@ FontHandle SdlRenderer::load_font(const std::string& path, int size, std::string
   }
   impl_->fonts.push_back(f);
   impl_->raster_fonts.push_back(raster);
+  impl_->font_files.push_back({path, size});
   if (impl_->smallest_font_size == 0 || size < impl_->smallest_font_size) impl_->smallest_font_size = size;
   return static_cast<FontHandle>(impl_->fonts.size());
 }
@@ -975,6 +1125,10 @@ void SdlRenderer::fill_rect(double x, double y, double w, double h, Color color,
 
 void SdlRenderer::begin_frame(Color bg) {
   ++impl_->frame;
+  if (impl_->window) {
+    const int d = mapping().density();
+    if (d != impl_->density) impl_->set_density(d);
+  }
   impl_->adopt_decoded();
   impl_->recording = 0;
   impl_->pending.clear();

@@ -50,6 +50,43 @@ TEST(ScreenMapping, WindowPointsLandOnTheScreenPointsShownThere) {
   }
 }
 
+// Phones and windows as browsers and desktops report them: a canvas of CSS
+// pixels times the device pixel ratio. The picture fills the letterbox of the
+// device pixels at every ratio, a tap lands on the screen point drawn under it,
+// and the density is 2 exactly where the letterbox has 1.25 device
+// pixels per screen pixel or more.
+TEST(ScreenMapping, EveryShapeAndRatioFillsItsLetterboxAtTheRuleDensity) {
+  struct Case {
+    int css_w, css_h;
+    double ratio;
+    int density;
+  };
+  const Case cases[] = {
+      {915, 412, 1, 1},     {915, 412, 1.5, 1},   {915, 412, 1.75, 1},  {915, 412, 2, 2},
+      {915, 412, 2.625, 2}, {915, 412, 3, 2},     {915, 412, 3.5, 2},   {667, 375, 2, 2},
+      {640, 360, 3, 2},     {740, 360, 4, 2},     {932, 430, 3, 2},     {1024, 768, 1, 1},
+      {1024, 768, 2, 2},    {1180, 820, 2, 2},    {820, 1180, 2, 2},    {1920, 1080, 1, 2},
+      {1024, 600, 1, 1},    {1270, 744, 1, 1},    {1280, 750, 1, 2},    {800, 469, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.css_w) + " x " + std::to_string(c.css_h) + " at " + std::to_string(c.ratio));
+    const int pw = static_cast<int>(std::lround(c.css_w * c.ratio)), ph = static_cast<int>(std::lround(c.css_h * c.ratio));
+    const ScreenMapping m = ScreenMapping::fit(pw, ph, c.css_w, c.css_h);
+    EXPECT_EQ(m.density(), c.density);
+    // The letterbox touches two opposite sides of the canvas and is centred.
+    EXPECT_TRUE(m.width() == pw || m.height() == ph);
+    EXPECT_LE(std::abs(m.left() * 2 + m.width() - pw), 1);
+    EXPECT_LE(std::abs(m.top() * 2 + m.height() - ph), 1);
+    // A tap in CSS pixels on a button as drawn (the main menu's "Tarot wiki"
+    // at 716, 416) reaches that point of the screen.
+    const double css_x = (m.left() + 716.0 * m.width() / 1024) / c.ratio;
+    const double css_y = (m.top() + 416.0 * m.height() / 600) / c.ratio;
+    const ScreenPoint p = m.to_screen(css_x, css_y);
+    EXPECT_NEAR(p.x, 716, 1);
+    EXPECT_NEAR(p.y, 416, 1);
+  }
+}
+
 TEST(ScreenMapping, ADegenerateWindowGivesFiniteResults) {
   ScreenMapping m = ScreenMapping::fit(0, 0, 0, 0);
   ScreenPoint p = m.to_screen(10, 10);
