@@ -274,6 +274,7 @@ void Game::dispatch_touch(double px, double py, bool press) {
   Object* o = object_at(px, py);
   if (!o) return;
   const Handler& h = press ? o->kind_->on_press : o->kind_->on_release;
+  if (press) touch_.press_handled = static_cast<bool>(h);
   if (h) h(*o);
 }
 
@@ -299,6 +300,7 @@ void Game::run_frame() {
     switch (e.type) {
       case TouchEvent::down:
         touch_.held = touch_.pressed = true;
+        touch_.claimed = touch_.press_handled = false;
         touch_.x = e.x;
         touch_.y = e.y;
         dispatch_touch(e.x, e.y, true);
@@ -311,7 +313,7 @@ void Game::run_frame() {
         if (touch_.held) {
           touch_.held = false;
           touch_.released = true;
-          dispatch_touch(touch_.x, touch_.y, false);
+          if (!touch_.claimed) dispatch_touch(touch_.x, touch_.y, false);
         }
         break;
     }

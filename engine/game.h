@@ -82,6 +82,11 @@ struct TouchState {
   bool held = false;
   bool released = false;  // lifted this frame
   double x = 0, y = 0;
+  // The press went to an object with a press handler of its own (a button, an
+  // arrow), rather than to something that only answers a release, or nothing.
+  bool press_handled = false;
+  // Claimed as a drag (claim_touch): its lift presses nothing.
+  bool claimed = false;
 };
 
 class Game;
@@ -221,6 +226,9 @@ class Input {
   void touch_move(double x, double y);
   void touch_up();
   void press_back() { back_pending_ = true; }
+  // Makes the held touch a drag of whatever scrolls under it: its lift is
+  // delivered to no object, so a swipe over a button or a card does not press it.
+  void claim_touch() { touch_.claimed = touch_.held; }
   // What this frame sees.
   const TouchState& touch() const { return touch_; }
   bool back_pressed() const { return back_now_; }

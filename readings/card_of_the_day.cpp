@@ -28,9 +28,13 @@ void register_card_of_the_day(App& app) {
       .on_create([&app](DayPanel& p) {
         look_up_card(app, p, app.state.dia);
         p.texto_carta = p.parrafo_carta;  // whatever topic an earlier reading chose
+        measure_body(app, p);
         open_panel(app, p);
       })
-      .on_update([&app](DayPanel& p) { keep_panel_canvas(app, p); })
+      .on_update([&app](DayPanel& p) {
+        keep_panel_canvas(app, p);
+        follow_finger(app, p);
+      })
       .on_draw([&app](DayPanel& p) {
         app.game.draw_sprite("spr_pergamino", 0, 576, 288);
         draw_panel_text(app, p);
@@ -40,12 +44,8 @@ void register_card_of_the_day(App& app) {
 
   // The arrow images follow what the reader sees: up shows earlier lines, down
   // later ones, as far as the text goes and further.
-  g.add_kind(scroll_arrow_kind(app, earlier_lines_arrow(kDayEarlierLinesArrow)));
-  ArrowDef later;
-  later.kind = kLaterLinesArrow;
-  later.sprite = "spr_flecha_abajo";
-  later.direccion = -kPanelArrowStep;
-  g.add_kind(scroll_arrow_kind(app, std::move(later)));
+  g.add_kind(scroll_arrow_kind(app, earlier_lines_arrow(app, kDayEarlierLinesArrow)));
+  g.add_kind(scroll_arrow_kind(app, later_lines_arrow(app)));
 
   add_screen_with_way_back(g, "rm_cardoftheday", layout());
 }

@@ -64,12 +64,8 @@ void compose_body(App& app, ReadingPanel& p) {
   }
   // The line break stands there also when no topic part follows.
   p.texto_carta = p.parrafo_carta + "\r\n" + p.prediccion_carta;
-  // Measured in the body's font; the font in force for other drawers stays as it was.
-  Game& g = app.game;
-  const std::string font = g.draw_state().font;
-  g.set_font("font_default_detail");
-  p.text_height = g.text_height_ext(p.texto_carta, kPanelLineSpacing, kPanelWrapWidth);
-  g.set_font(font);
+  measure_body(app, p);
+  p.text_height = p.body_height;
 }
 
 }  // namespace
@@ -90,7 +86,10 @@ void register_card_reading(App& app) {
         compose_body(app, p);
         open_panel(app, p);
       })
-      .on_update([&app](ReadingPanel& p) { keep_panel_canvas(app, p); })
+      .on_update([&app](ReadingPanel& p) {
+        keep_panel_canvas(app, p);
+        follow_finger(app, p);
+      })
       .on_draw([&app](ReadingPanel& p) {
         Game& game = app.game;
         game.draw_sprite("spr_pergamino", 0, 576, 288);
@@ -100,7 +99,7 @@ void register_card_reading(App& app) {
       .on_destroy([&app](ReadingPanel& p) { close_panel(app, p); });
   g.add_kind(std::move(panel).build());
 
-  ArrowDef arrow = earlier_lines_arrow(kReadingEarlierLinesArrow);
+  ArrowDef arrow = earlier_lines_arrow(app, kReadingEarlierLinesArrow);
   arrow.before_step = [&app](ScrollArrow&) {
     const auto* p = dynamic_cast<const ReadingPanel*>(app.game.first("texto_cartaseleccionada"));
     const double height = p ? p->text_height : 0;

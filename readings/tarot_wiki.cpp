@@ -22,6 +22,9 @@ constexpr double kGridStart = 40, kColumnStep = 95, kRowStep = 153;
 constexpr double kStep = 5;
 constexpr double kLastCardBound = 400;   // below it the grid moves up no further
 constexpr double kFirstCardBound = 40;   // above it the grid moves down no further
+// Where the arrows leave the first card, from the last rows to the first: a
+// finger moves the grid as far and no further.
+constexpr double kFirstCardTop = -980, kFirstCardBottom = 45;
 
 // The grid scrolls behind the way back and the arrows, which stay where they are.
 constexpr int kGridDepth = 1;
@@ -80,6 +83,19 @@ void scroll_grid(App& app, ScrollArrow& a) {
   for (Object* card : g.all("cartas_small")) card->y += move;
 }
 
+// A drag anywhere but on the arrows and the way back moves the whole grid
+// with the finger; a tap on a card still opens it.
+void follow_finger(Game& g, WikiControl& c) {
+  if (c.cartas.size() != static_cast<std::size_t>(kCards)) return;
+  const Object* first = g.find(c.cartas.front());
+  if (!first) return;
+  double y = first->y;
+  c.finger.update(g, true, y, kFirstCardTop, kFirstCardBottom);
+  const double move = y - first->y;
+  if (move == 0) return;
+  for (Object* card : g.all("cartas_small")) card->y += move;
+}
+
 // The direction of the arrow in use is app-wide, `direccionscroll`: the grid reads it.
 Kind wiki_arrow_kind(App& app, const char* name, const char* sprite, double direccion) {
   ArrowDef arrow;
@@ -103,7 +119,8 @@ void register_tarot_wiki(App& app) {
   g.set_sprite_origin("spr_carta_small", 0, 0);
 
   KindOf<WikiControl> control("control_tarotwiki");
-  control.on_create([&app](WikiControl& c) { build_grid(app.game, c); });
+  control.on_create([&app](WikiControl& c) { build_grid(app.game, c); })
+      .on_update([&app](WikiControl& c) { follow_finger(app.game, c); });
   g.add_kind(std::move(control).build());
 
   KindOf<SmallCard> card("cartas_small");

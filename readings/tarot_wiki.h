@@ -6,15 +6,18 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "shell/scroll_arrow.h"
 
 namespace tarot {
 
-// control_tarotwiki: builds the grid.
+// control_tarotwiki: builds the grid, and moves it with a finger that drags on it.
 class WikiControl : public Object {
  public:
   std::vector<ObjectId> cartas;  // positions 0 to 77
   double pos_x = 40, pos_y = 40;
   void write_fields(FieldWriter& w) const override;
+
+  FingerScroll finger;
 };
 
 // cartas_small

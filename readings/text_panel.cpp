@@ -1,5 +1,8 @@
 #include "readings/text_panel.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "catalogue/catalogue.h"
 #include "engine/numeric.h"
 #include "shell/app.h"
@@ -41,6 +44,35 @@ void look_up_card(App& app, CardPanel& panel, double key) {
   panel.parrafo_carta = std::move(card.descripcion);
 }
 
+void measure_body(App& app, CardPanel& panel) {
+  // Measured in the body's font; the font in force for other drawers stays as it was.
+  Game& g = app.game;
+  const std::string font = g.draw_state().font;
+  g.set_font("font_default_detail");
+  panel.body_height = g.text_height_ext(panel.texto_carta, kPanelLineSpacing, kPanelWrapWidth);
+  g.set_font(font);
+}
+
+std::pair<double, double> scroll_range(const CardPanel& panel) {
+  return {std::min(0.0, kPanelLineSpacing - panel.body_height), 0.0};
+}
+
+std::pair<double, double> current_scroll_range(App& app) {
+  for (const char* kind : {"texto_cartaseleccionada", "texto_cardoftheday"}) {
+    if (const auto* p = dynamic_cast<const CardPanel*>(app.game.first(kind))) return scroll_range(*p);
+  }
+  return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+}
+
+void follow_finger(App& app, CardPanel& panel) {
+  Game& g = app.game;
+  const TouchState& t = g.touch();
+  const bool on_canvas = t.x >= kPanelLeft && t.x < kPanelLeft + kPanelCanvasWidth && t.y >= kPanelCanvasTop &&
+                         t.y < kPanelCanvasTop + kPanelCanvasHeight;
+  const auto [lowest, highest] = scroll_range(panel);
+  panel.finger.update(g, on_canvas, app.state.scroll, lowest, highest);
+}
+
 void open_panel(App& app, CardPanel& panel) {
   panel.surface = app.game.canvas_create(kPanelCanvasWidth, kPanelCanvasHeight);
   app.state.firstPosY = 0;
@@ -78,13 +110,23 @@ void draw_panel_text(App& app, CardPanel& panel) {
   g.canvas_draw(panel.surface, kPanelLeft, kPanelCanvasTop);
 }
 
-ArrowDef earlier_lines_arrow(std::string kind) {
+ArrowDef earlier_lines_arrow(App& app, std::string kind) {
   ArrowDef arrow;
   arrow.kind = std::move(kind);
   arrow.sprite = "spr_flecha_arriba";
   arrow.direccion = kPanelArrowStep;
   arrow.scroll_bound = 0;
+  arrow.text_range = [&app] { return current_scroll_range(app); };
   return arrow;
+}
+
+ArrowDef later_lines_arrow(App& app) {
+  ArrowDef later;
+  later.kind = kLaterLinesArrow;
+  later.sprite = "spr_flecha_abajo";
+  later.direccion = -kPanelArrowStep;
+  later.text_range = [&app] { return current_scroll_range(app); };
+  return later;
 }
 
 }  // namespace tarot

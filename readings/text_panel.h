@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/game.h"
 #include "shell/scroll_arrow.h"
@@ -32,6 +33,9 @@ class CardPanel : public Object {
   std::string texto_carta;
   CanvasHandle surface = 0;
   void write_fields(FieldWriter& w) const override;
+
+  double body_height = 0;  // of texto_carta as drawn, measured once
+  FingerScroll finger;
 };
 
 // The large card image of a reading, grown to 1.3 times its size after the screen opens.
@@ -45,6 +49,18 @@ Kind card_picture_kind(std::string kind, std::function<double()> key);
 // current language. A key the catalogue does not hold leaves the name and the
 // description empty, so the panel shows a blank parchment rather than "-1".
 void look_up_card(App& app, CardPanel& panel, double key);
+
+// Measures texto_carta as the panel draws it into body_height.
+void measure_body(App& app, CardPanel& panel);
+
+// How far `scroll` may go: up until the body's last line stands at the top of
+// the canvas, and down until its first line is back at the top (0).
+std::pair<double, double> scroll_range(const CardPanel& panel);
+// The same for the panel on the current screen; no range without one.
+std::pair<double, double> current_scroll_range(App& app);
+
+// The body follows a finger that drags on the canvas, within scroll_range.
+void follow_finger(App& app, CardPanel& panel);
 
 // The canvas is created with the panel, and the panel's body starts at its first line.
 void open_panel(App& app, CardPanel& panel);
@@ -61,6 +77,8 @@ inline constexpr const char* kLaterLinesArrow = "flecha_cardoftheday_up";
 inline constexpr double kPanelArrowStep = 5;
 
 // An arrow back towards the first line, which never scrolls above it.
-ArrowDef earlier_lines_arrow(std::string kind);
+ArrowDef earlier_lines_arrow(App& app, std::string kind);
+// The arrow on to the later lines, which stops where the last line is at the top.
+ArrowDef later_lines_arrow(App& app);
 
 }  // namespace tarot

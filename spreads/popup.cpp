@@ -1,5 +1,9 @@
 #include "spreads/popup.h"
 
+#include <algorithm>
+#include <limits>
+#include <string>
+
 #include "engine/numeric.h"
 
 namespace tarot {
@@ -10,6 +14,7 @@ constexpr double kGrowStep = 0.05, kTextFadeStep = 0.1;
 // A drag beyond 3 pixels moves the text 5 pixels a frame, as the arrows do.
 constexpr double kDragDeadZone = 3, kDragStep = 5, kArrowStep = 5;
 constexpr double kLineSpacing = 40;
+constexpr const char* kTextFont = "font_default_detail";
 constexpr Color kTextColor = 0x404040;
 // The text area's top-left corner: centred on the panel at the screen's centre.
 constexpr double kTextLeft = 312, kTextTop = 100;
@@ -30,6 +35,26 @@ void Popup::write_fields(FieldWriter& w) const {
       .add_ref("scrolldown", scrolldown);
 }
 
+namespace {
+
+// How far `scroll` may go for the text shown: up until its last line stands at
+// the top of the text area, down until its first line is at its bottom.
+std::pair<double, double> scroll_range(App& app, const Popup& p) {
+  // Measured as it is drawn; the font in force for other drawers stays as it was.
+  Game& g = app.game;
+  const std::string font = g.draw_state().font;
+  g.set_font(kTextFont);
+  const double h = g.text_height_ext(app.state.textopopup, kLineSpacing, p.width);
+  g.set_font(font);
+  return {std::min(0.0, kLineSpacing - h), p.height - kLineSpacing};
+}
+
+std::pair<double, double> current_scroll_range(App& app) {
+  if (const auto* p = dynamic_cast<const Popup*>(app.game.first(kPopupKind))) return scroll_range(app, *p);
+  return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+}
+
+}  // namespace
 
 void register_popup(App& app) {
   Game& g = app.game;
@@ -71,10 +96,11 @@ void register_popup(App& app) {
                    const TouchState& t = g.touch();
                    if (t.pressed) s.firstPosY = t.y;
                    if (t.held && g.point_on(p, t.x, t.y)) {
+                     const auto [lowest, highest] = scroll_range(app, p);
                      if (t.y > s.firstPosY + kDragDeadZone) {
-                       s.scroll += kDragStep;
+                       s.scroll = within(s.scroll, s.scroll + kDragStep, lowest, highest);
                      } else if (t.y < s.firstPosY - kDragDeadZone) {
-                       s.scroll -= kDragStep;
+                       s.scroll = within(s.scroll, s.scroll - kDragStep, lowest, highest);
                      }
                    }
                    if (!g.canvas_exists(p.surface)) {
@@ -91,7 +117,7 @@ void register_popup(App& app) {
                      // The body font of the spread screens, which the introduction's
                      // parchment has left in force; named here so that a spread
                      // screen reached any other way reads the same.
-                     g.set_font("font_default_detail");
+                     g.set_font(kTextFont);
                      g.set_color(kTextColor);
                      g.set_halign(HAlign::left);
                      g.set_valign(VAlign::top);
@@ -106,9 +132,11 @@ void register_popup(App& app) {
                    p.surface = 0;
                  }));
 
-  // The panel turns the upper arrow round and gives each its step; neither has a bound.
+  // The panel turns the upper arrow round and gives each its step; both stop
+  // where the text would leave the text area.
   ArrowDef arrow;
   arrow.kind = kPopupArrowKind;
+  arrow.text_range = [&app] { return current_scroll_range(app); };
   arrow.sprite = "spr_popup_flecha_abajo";
   arrow.depth = kButtonDepth;
   g.add_kind(scroll_arrow_kind(app, std::move(arrow)));

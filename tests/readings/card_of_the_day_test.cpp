@@ -80,13 +80,16 @@ TEST_F(CardOfTheDay, ArrowsMoveIntoTheTextAndBackToItsFirstLine) {
   for (const auto& line : h().log()) EXPECT_NE(line.rfind("scroll:", 0), 0u) << line;
 }
 
-TEST_F(CardOfTheDay, TextCanLeaveTheCanvasAndComeBack) {
+TEST_F(CardOfTheDay, TheTextStopsWithItsLastLineInViewAndComesBack) {
   open_with(78);
+  Game& g = h().game();
+  g.set_font("font_default_detail");
+  const double height = g.text_height_ext(panel()["texto_carta"].get<std::string>(), 30, 500);
   hold_arrow("flecha_cardoftheday_up");
   frames(200);
   lift();
   frames(1);
-  EXPECT_EQ(globals().scroll, -1000);
+  EXPECT_EQ(globals().scroll, 30 - height);
   hold_arrow("flecha_cardoftheday");
   frames(250);
   EXPECT_EQ(globals().scroll, 0);

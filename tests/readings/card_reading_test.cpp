@@ -140,11 +140,15 @@ TEST_F(CardReading, UpArrowStopsAtTheFirstLineAndLogsEveryHeldFrame) {
   EXPECT_EQ(scroll_lines()[3], "scroll:-20/" + std::to_string(height) + "/" + std::to_string(height - 20));
 }
 
-TEST_F(CardReading, DownArrowGoesOnPastTheEndOfTheText) {
+TEST_F(CardReading, DownArrowStopsWithTheLastLineAtTheTopOfThePanel) {
   from_browser(40);
+  const double height = panel()["text_height"];
+  ASSERT_GT(height, 90);
   hold_arrow("flecha_cardoftheday_up");
-  frames(100);
-  EXPECT_EQ(globals().scroll, -500);
+  frames(10);
+  EXPECT_EQ(globals().scroll, -50);
+  frames(400);
+  EXPECT_EQ(globals().scroll, 30 - height);
   EXPECT_EQ(one("flecha_cardoftheday_up")["fields"]["direccion"], -5);
   EXPECT_EQ(one("flecha_cardselected")["fields"]["direccion"], 5);
 }

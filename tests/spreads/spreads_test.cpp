@@ -650,7 +650,7 @@ TEST(CardPopup, ADragScrolledTextShowsWhereScrollSays) {
       << "the screen shows the text away from scroll " << scroll;
 }
 
-TEST(CardPopup, ArrowsScrollWhileHeldWithoutBound) {
+TEST(CardPopup, ArrowsScrollWhileHeldUntilTheTextWouldLeaveTheArea) {
   OpenPopup p;
   p.run("frames 30");
   // Every frame from the press on counts; the release comes before the update.
@@ -664,13 +664,26 @@ TEST(CardPopup, ArrowsScrollWhileHeldWithoutBound) {
   p.run("down " + p.at_arrow("scrolldown") + "\nframes 1\nmove 1000 590\nframes 1\nup\nframes 8");
   EXPECT_EQ(p.scroll(), 100);
   EXPECT_EQ(p.arrow("scrolldown")["fields"]["scrolling"], 1);
+  // It stops with the first line at the bottom of the 400-pixel area.
   p.run("frames 100");
-  EXPECT_EQ(p.scroll(), 600);
+  EXPECT_EQ(p.scroll(), 360);
   p.run("tap " + p.at_arrow("scrolldown"));
   EXPECT_EQ(p.arrow("scrolldown")["fields"]["scrolling"], 0);
   const double stopped = p.scroll();
   p.run("frames 10");
   EXPECT_EQ(p.scroll(), stopped);
+  // The other way it stops with the last line at the top.
+  Game& g = p.h.game();
+  g.set_font("font_default_detail");
+  const double height = g.text_height_ext(p.h.state()["globals"]["textopopup"].get<std::string>(), 40, 400);
+  ASSERT_GT(height, 400);
+  p.run("down " + p.at_arrow("scrollup") + "\nframes 400\nup\nframes 1");
+  EXPECT_EQ(p.scroll(), 40 - height);
+  // So does the drag on the panel.
+  p.run("down 512 300\nframes 1\nmove 512 200\nframes 50\nup\nframes 1");
+  EXPECT_EQ(p.scroll(), 40 - height);
+  p.run("down 512 200\nframes 1\nmove 512 300\nframes 400\nup\nframes 1");
+  EXPECT_EQ(p.scroll(), 360);
 }
 
 TEST(CardPopup, CloseRemovesPanelAndButtonsInOneFrameAndFreesTheCanvas) {
