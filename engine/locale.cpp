@@ -14,4 +14,17 @@ std::string primary_language(std::string_view locale) {
   return code;
 }
 
+std::string preferred_language(const std::vector<std::string>& preferred) {
+  std::string first;
+  for (const std::string& locale : preferred) {
+    std::string code = primary_language(locale);
+    if (code.empty()) continue;
+    for (std::string_view known : kAppLanguages) {
+      if (code == known) return code;
+    }
+    if (first.empty()) first = std::move(code);
+  }
+  return first;
+}
+
 }  // namespace tarot

@@ -131,21 +131,30 @@ SdlDevice::SdlDevice(DeviceOptions options, LogSink& log) : options_(std::move(o
 
 std::string SdlDevice::language() const {
   if (options_.language) return primary_language(*options_.language);
-  std::string code;
-  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    if (locales[0].language) code = primary_language(locales[0].language);
-    SDL_free(locales);
-  }
-  if (code.empty()) {
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-      const char* v = std::getenv(var);
-      if (v && *v) {
-        code = primary_language(v);
-        break;
-      }
+  // Every language the user prefers, in order: the desktop's LANGUAGE list,
+  // which outranks the locale as it does for every program's messages, then
+  // what SDL finds (the system's, or the browser's), then the locale itself.
+  std::vector<std::string> preferred;
+  if (const char* list = std::getenv("LANGUAGE")) {
+    std::string_view rest(list);
+    while (!rest.empty()) {
+      const std::size_t colon = rest.find(':');
+      preferred.emplace_back(rest.substr(0, colon));
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
     }
   }
-  return code;
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    for (const SDL_Locale* l = locales; l->language; ++l) preferred.push_back(l->language);
+    SDL_free(locales);
+  }
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) {
+      preferred.push_back(v);
+      break;
+    }
+  }
+  return preferred_language(preferred);
 }
 
 Date SdlDevice::today() const {

@@ -587,5 +587,14 @@ TEST(Locale, TheDeviceLanguageIsThePrimarySubtagLowerCased) {
   for (const auto& [locale, language] : cases) EXPECT_EQ(primary_language(locale), language) << locale;
 }
 
+TEST(Locale, TheFirstPreferredLanguageTheAppHasWins) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"ca-ES", "es"}, "es"},          {{"es_MX.UTF-8"}, "es"},     {{"fr", "de", "en-GB"}, "en"},
+      {{"fr", "de"}, "fr"},             {{"C", "", "es"}, "es"},     {{"en-US", "es"}, "en"},
+      {{"C.UTF-8", "POSIX"}, ""},       {{}, ""},
+  };
+  for (const auto& [preferred, language] : cases) EXPECT_EQ(preferred_language(preferred), language);
+}
+
 }  // namespace
 }  // namespace tarot

@@ -10,11 +10,14 @@
   const fill = loading.querySelector('.fill');
   const status = loading.querySelector('.status');
 
-  // The page's own few words follow the language the app will use: ?lang=, else
-  // the browser's first preferred language (its primary subtag).
+  // The language: ?lang=, else the first of the browser's preferred languages
+  // that the app has ("ca-ES, es" is Spanish), else English. The page's own few
+  // words follow it, and the program is told it.
   const primary = (tag) => (/^([A-Za-z]{2,8})(?:[-_]|$)/.exec(tag || '') || [, ''])[1].toLowerCase();
   const langParam = params.get('lang');
-  const pageLang = primary(langParam !== null ? langParam : (navigator.languages || [navigator.language])[0]);
+  const preferred = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language])
+    .map(primary);
+  const pageLang = langParam !== null ? primary(langParam) : (preferred.find((l) => l === 'es' || l === 'en') || 'en');
   const words = pageLang === 'es'
     ? { loading: 'Barajando las cartas…', turn: 'Gira el teléfono para ver las cartas', failed: 'No se pudo abrir: ' }
     : { loading: 'Shuffling the cards…', turn: 'Turn your phone to see the cards', failed: 'Could not start: ' };
@@ -26,6 +29,7 @@
   // the program checks them again as it checks its desktop command line.
   const args = [];
   if (langParam !== null && /^[A-Za-z]{0,8}$/.test(langParam)) args.push('--lang', langParam.toLowerCase());
+  else if (langParam === null) args.push('--lang', pageLang);
   const date = params.get('date');
   if (date && /^\d{4}-\d{2}-\d{2}$/.test(date)) args.push('--date', date);
   const seed = params.get('seed');
