@@ -240,7 +240,12 @@ struct SdlRenderer::Impl {
     if (c.kind == Command::clear) {
       SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-      SDL_RenderClear(renderer);
+      // A clear ignores the clip rectangle: within one it fills the rectangle.
+      if (clip) {
+        SDL_RenderFillRect(renderer, clip);
+      } else {
+        SDL_RenderClear(renderer);
+      }
       SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
       return;
     }
@@ -275,12 +280,24 @@ struct SdlRenderer::Impl {
   // over entirely is left out.
   void run_screen(std::size_t from) {
     target(nullptr);
+    if (clip) SDL_RenderSetClipRect(renderer, clip);
     for (std::size_t i = from; i < screen_calls.size(); ++i) {
       const Command& c = screen_calls[i];
       if (c.kind == Command::clear && i + 1 < screen_calls.size() && covers_screen(screen_calls[i + 1])) continue;
       run(c);
     }
+    if (clip) SDL_RenderSetClipRect(renderer, nullptr);
   }
+
+  // Where this frame's calls differ from the last frame's, in screen pixels:
+  // a few rectangles around what moved, where it was and where it is. False
+  // when the frame is better drawn whole (a different list of calls, a clear,
+  // or changes over much of the screen).
+  bool changed_areas(std::vector<SDL_Rect>& out) const;
+  // Shows only `areas` of the screen target in a window drawn by the processor.
+  void present_areas(const std::vector<SDL_Rect>& areas);
+  const SDL_Rect* clip = nullptr;  // screen drawing is limited to it, when set
+  bool software = false;           // the window's renderer is SDL's own, into the window's buffer
 
   void record(const Command& c) {
     if (recording) {
@@ -463,6 +480,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(const std::string& title, std
     return nullptr;
   }
   SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  impl->software = SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   impl->screen.reset(SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                        kW * impl->density, kH * impl->density));
   if (!impl->screen) {
@@ -1148,12 +1167,27 @@ void SdlRenderer::end_frame() {
   // A frame drawn from the same calls as the last one is the same picture:
   // nothing is drawn or presented, so a screen at rest costs next to nothing.
   const bool same = m.screen_done == 0 && m.screen_valid && m.screen_calls == m.screen_drawn;
+  // Where only a little moved (a turning logo, pulsing buttons), a window drawn
+  // by the processor draws and shows only that: the rest of the picture stands.
+  std::vector<SDL_Rect> areas;
+  const bool partial = !same && m.window && m.software && m.screen_valid && m.screen_done == 0 && !m.present_again &&
+                       m.changed_areas(areas);
   if (!same) {
-    m.run_screen(m.screen_done);
+    if (partial) {
+      for (const SDL_Rect& a : areas) {
+        m.clip = &a;
+        m.run_screen(0);
+      }
+      m.clip = nullptr;
+    } else {
+      m.run_screen(m.screen_done);
+    }
     m.screen_drawn.swap(m.screen_calls);
     m.screen_valid = m.screen_done == 0;
   }
-  if (m.window && (!same || m.present_again)) {
+  if (partial) {
+    m.present_areas(areas);
+  } else if (m.window && (!same || m.present_again)) {
     m.present_again = false;
     SDL_SetRenderTarget(m.renderer, nullptr);
     SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
@@ -1182,6 +1216,115 @@ void SdlRenderer::end_frame() {
       for (Impl::Canvas& c : impl_->canvases) c.reusable = false;
     }
   }
+}
+
+bool SdlRenderer::Impl::changed_areas(std::vector<SDL_Rect>& out) const {
+  if (screen_calls.size() != screen_drawn.size()) return false;
+  constexpr int kMargin = 2;  // the linear filter reaches a pixel beyond an edge
+  auto bounds = [](const Command& c, SDL_Rect& r) {
+    if (c.kind == Command::clear) return false;
+    double x0 = c.dx, y0 = c.dy, x1 = c.dx + c.dw, y1 = c.dy + c.dh;
+    if (c.rotated) {
+      // Whatever the angle, the picture stays within this circle round its pivot.
+      const double px = c.has_centre ? c.dx + c.centre_x : c.dx + c.dw / 2;
+      const double py = c.has_centre ? c.dy + c.centre_y : c.dy + c.dh / 2;
+      const double rx = std::max(std::fabs(px - x0), std::fabs(x1 - px)), ry = std::max(std::fabs(py - y0), std::fabs(y1 - py));
+      const double radius = std::hypot(rx, ry);
+      x0 = px - radius;
+      x1 = px + radius;
+      y0 = py - radius;
+      y1 = py + radius;
+    }
+    const int l = std::max(0, static_cast<int>(std::floor(x0)) - kMargin);
+    const int t = std::max(0, static_cast<int>(std::floor(y0)) - kMargin);
+    const int r_ = std::min(kW, static_cast<int>(std::ceil(x1)) + kMargin);
+    const int b = std::min(kH, static_cast<int>(std::ceil(y1)) + kMargin);
+    r = SDL_Rect{l, t, std::max(0, r_ - l), std::max(0, b - t)};
+    return true;
+  };
+  std::vector<SDL_Rect> rects;
+  for (std::size_t i = 0; i < screen_calls.size(); ++i) {
+    if (screen_calls[i] == screen_drawn[i]) continue;
+    SDL_Rect now, before;
+    if (!bounds(screen_calls[i], now) || !bounds(screen_drawn[i], before)) return false;
+    if (!SDL_RectEmpty(&now)) rects.push_back(now);
+    if (!SDL_RectEmpty(&before)) rects.push_back(before);
+  }
+  // Overlapping rectangles become one, until none overlap.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        if (SDL_HasIntersection(&rects[i], &rects[j])) {
+          SDL_UnionRect(&rects[i], &rects[j], &rects[i]);
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+      }
+    }
+  }
+  long area = 0;
+  for (const SDL_Rect& r : rects) area += static_cast<long>(r.w) * r.h;
+  // Each rectangle runs the frame's calls again; past a few, or over half the
+  // screen, one whole frame is cheaper.
+  if (rects.size() > 6 || area * 2 > static_cast<long>(kW) * kH) return false;
+  out = std::move(rects);
+  return true;
+}
+
+namespace {
+
+// The window pixel near `from` (searching away from the picture's inside by
+// `dir`) whose place in the screen target is nearest a whole pixel, so that a
+// part of the picture scaled on its own samples as the whole picture did.
+int aligned_edge(int from, int dir, int origin, double target_per_window, int lo, int hi) {
+  int best = from;
+  double best_error = 1;
+  for (int i = 0; i < 32; ++i) {
+    const int w = std::clamp(from + dir * i, lo, hi);
+    const double t = (w - origin) * target_per_window;
+    const double error = std::fabs(t - std::round(t));
+    if (error < best_error - 1e-9) {
+      best = w;
+      best_error = error;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+void SdlRenderer::Impl::present_areas(const std::vector<SDL_Rect>& areas) {
+  SDL_SetRenderTarget(renderer, nullptr);
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  if (SDL_GetRendererOutputSize(renderer, &pw, &ph) != 0) {
+    pw = ww;
+    ph = wh;
+  }
+  const ScreenMapping m = ScreenMapping::fit(pw, ph, ww, wh);
+  const double kx = static_cast<double>(kW * density) / m.width(), ky = static_cast<double>(kH * density) / m.height();
+  std::vector<SDL_Rect> shown;
+  for (const SDL_Rect& a : areas) {
+    const double sx = static_cast<double>(m.width()) / kW, sy = static_cast<double>(m.height()) / kH;
+    const int right = m.left() + m.width(), bottom = m.top() + m.height();
+    const int x0 = aligned_edge(static_cast<int>(std::floor(m.left() + a.x * sx)), -1, m.left(), kx, m.left(), right);
+    const int x1 = aligned_edge(static_cast<int>(std::ceil(m.left() + (a.x + a.w) * sx)), 1, m.left(), kx, m.left(), right);
+    const int y0 = aligned_edge(static_cast<int>(std::floor(m.top() + a.y * sy)), -1, m.top(), ky, m.top(), bottom);
+    const int y1 = aligned_edge(static_cast<int>(std::ceil(m.top() + (a.y + a.h) * sy)), 1, m.top(), ky, m.top(), bottom);
+    if (x1 <= x0 || y1 <= y0) continue;
+    const int tx0 = static_cast<int>(std::lround((x0 - m.left()) * kx)), tx1 = static_cast<int>(std::lround((x1 - m.left()) * kx));
+    const int ty0 = static_cast<int>(std::lround((y0 - m.top()) * ky)), ty1 = static_cast<int>(std::lround((y1 - m.top()) * ky));
+    const SDL_Rect src{tx0, ty0, tx1 - tx0, ty1 - ty0};
+    const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderCopy(renderer, screen.get(), &src, &dst);
+    shown.push_back(dst);
+  }
+  SDL_RenderFlush(renderer);
+  // The software renderer draws into the window's own buffer: only these parts
+  // of it go to the display.
+  if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window, shown.data(), static_cast<int>(shown.size()));
 }
 
 bool SdlRenderer::screenshot(const std::string& path, std::string& error) {
