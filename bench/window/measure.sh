@@ -88,7 +88,8 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 startup window
 peak_over_tour window
 
-# At rest: the main menu (its logo turns), a reading (nothing moves), and out of sight.
+# At rest: the main menu (its logo turns, two buttons pulse) at 1024 x 600 and
+# over the whole display, a reading (nothing moves), and out of sight.
 "$prog" --assets "$assets" --lang en --date 2026-03-05 --seed 11 2>/dev/null &
 pid=$!
 pids+=("$pid")
@@ -103,6 +104,12 @@ cpu() {  # percent of one core over 5 s
   awk -v d=$((b - a)) -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.1f", d * 100 / hz / 5}'
 }
 printf '  window   main menu, at rest       %5s %% of a core, threads %s\n' "$(cpu)" "$(status_field "$pid" Threads)"
+# The whole display, as full screen: drawn at density 2 and scaled into it.
+xdotool windowsize --sync "$window" 1920 1080
+sleep 2
+printf '  window   main menu, at rest, 1920 x 1080 %5s %% of a core\n' "$(cpu)"
+xdotool windowsize --sync "$window" 1024 600
+sleep 1
 xdotool mousemove --window "$window" 716 324 click 1  # "Card of the day": a reading
 sleep 3
 printf '  window   card of the day, at rest %5s %% of a core\n' "$(cpu)"

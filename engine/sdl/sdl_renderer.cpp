@@ -28,6 +28,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace tarot {
 namespace {
@@ -139,6 +142,11 @@ struct SdlRenderer::Impl {
   // decoded again at it (in the background; until then the old ones serve).
   void set_density(int d);
   void adopt_redecoded(std::size_t i);
+  // Sheet `i` is drawn: decoded again if the density changed since it was made.
+  void want_density(std::size_t i);
+  // Starts decoding the sheets wanted at the new density, when no thread is busy.
+  void decode_wanted();
+  std::vector<std::shared_ptr<Decoding>> wanted;
   void finish_decoders() {
     for (std::thread& t : decoders) t.join();
     decoders.clear();
@@ -297,6 +305,7 @@ struct SdlRenderer::Impl {
   // Shows only `areas` of the screen target in a window drawn by the processor.
   void present_areas(const std::vector<SDL_Rect>& areas);
   const SDL_Rect* clip = nullptr;  // screen drawing is limited to it, when set
+  int shown_at[4] = {-1, -1, -1, -1};  // the letterbox last shown: left, top, width, height
   bool software = false;           // the window's renderer is SDL's own, into the window's buffer
 
   void record(const Command& c) {
@@ -375,8 +384,25 @@ struct SdlRenderer::Impl {
   }
 };
 
-SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-SdlRenderer::~SdlRenderer() = default;
+#ifdef __EMSCRIPTEN__
+namespace {
+const SdlRenderer* page_renderer = nullptr;  // the one a page shows, for its tests
+}  // namespace
+
+// Pixels drawn per screen pixel now, for the page's tests; 0 before the window.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarot_density() { return page_renderer ? page_renderer->density() : 0; }
+#endif
+
+SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+#ifdef __EMSCRIPTEN__
+  if (impl_->window) page_renderer = this;
+#endif
+}
+SdlRenderer::~SdlRenderer() {
+#ifdef __EMSCRIPTEN__
+  if (page_renderer == this) page_renderer = nullptr;
+#endif
+}
 
 bool start_ttf(SdlRenderer::Impl& impl, std::string& error) {
   if (TTF_Init() != 0) {
@@ -841,28 +867,35 @@ void SdlRenderer::Impl::set_density(int d) {
   screen_drawn.clear();
   present_again = true;
 
-  // The pictures, decoded again where their frames would change size.
-  finish_decoders();
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    Sheet& sh = sheets[i];
-    if (sh.decoding) ready(i);
-    sh.redecoding.reset();
-    const double scale = sh.request.scale * d / sh.load_density;
-    const int fw = std::max(1, static_cast<int>(std::lround(sh.request.frame_w * scale)));
-    const int fh = std::max(1, static_cast<int>(std::lround(sh.request.frame_h * scale)));
-    if (!sh.tex || (fw == sh.tex_fw && fh == sh.tex_fh)) continue;
-    auto re = std::make_shared<Decoding>();
-    re->request = sh.request;
-    re->request.scale = scale;
-    sh.redecoding = re;
-    sh.re_fw = fw;
-    sh.re_fh = fh;
-    queue.push_back(re);
-  }
-  if (queue.empty() || start_decoders()) return;
+  // The pictures are decoded again at the new density as frames draw them
+  // (want_density), so that only those in use take the memory it costs.
+}
+
+void SdlRenderer::Impl::want_density(std::size_t i) {
+  Sheet& sh = sheets[i];
+  if (sh.redecoding || !sh.tex) return;
+  const double scale = sh.request.scale * density / sh.load_density;
+  const int fw = std::max(1, static_cast<int>(std::lround(sh.request.frame_w * scale)));
+  const int fh = std::max(1, static_cast<int>(std::lround(sh.request.frame_h * scale)));
+  if (fw == sh.tex_fw && fh == sh.tex_fh) return;
+  auto re = std::make_shared<Decoding>();
+  re->request = sh.request;
+  re->request.scale = scale;
+  sh.redecoding = re;
+  sh.re_fw = fw;
+  sh.re_fh = fh;
+  wanted.push_back(re);
+}
+
+void SdlRenderer::Impl::decode_wanted() {
+  // The threads take a new list only once they are done with the last one.
+  if (wanted.empty() || !decoders.empty()) return;
+  queue.swap(wanted);
+  wanted.clear();
+  if (start_decoders()) return;
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     if (!sheets[i].redecoding) continue;
-    decode(*sheets[i].redecoding);
+    if (sheets[i].redecoding->state == 0) decode(*sheets[i].redecoding);
     adopt_redecoded(i);
   }
   queue.clear();
@@ -963,6 +996,7 @@ void SdlRenderer::draw_sheet(SheetHandle s, int sx, int sy, int sw, int sh, doub
   if (s <= 0 || s > static_cast<int>(impl_->sheets.size()) || w == 0 || h == 0 || alpha <= 0) return;
   SDL_Texture* tex = impl_->ready(static_cast<std::size_t>(s - 1));
   if (!tex) return;
+  impl_->want_density(static_cast<std::size_t>(s - 1));
   const Impl::Sheet& sheet = impl_->sheets[s - 1];
   Impl::Command c;
   c.tex = tex;
@@ -1145,10 +1179,18 @@ void SdlRenderer::fill_rect(double x, double y, double w, double h, Color color,
 void SdlRenderer::begin_frame(Color bg) {
   ++impl_->frame;
   if (impl_->window) {
-    const int d = mapping().density();
-    if (d != impl_->density) impl_->set_density(d);
+    const ScreenMapping m = mapping();
+    if (m.density() != impl_->density) impl_->set_density(m.density());
+    // A canvas resized by the page shows nothing until drawn again, even
+    // before the window's event says so (a browser page driven by a script).
+    const int shape[] = {m.left(), m.top(), m.width(), m.height()};
+    if (!std::equal(std::begin(shape), std::end(shape), impl_->shown_at)) {
+      std::copy(std::begin(shape), std::end(shape), impl_->shown_at);
+      impl_->present_again = true;
+    }
   }
   impl_->adopt_decoded();
+  impl_->decode_wanted();
   impl_->recording = 0;
   impl_->pending.clear();
   impl_->screen_calls.clear();
