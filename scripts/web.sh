@@ -130,6 +130,7 @@ case "${1:-build}" in
     python3 "$here/tests/web/browser_test.py" --site "$site" --tarot "$host/app/tarot" \
       --assets "$host/assets" --out "$out/test"
     python3 "$here/tests/web/a11y_test.py" --site "$site" --tarot "$host/app/tarot" --out "$out/test"
+    python3 "$here/tests/web/fit_test.py" --site "$site" --tarot "$host/app/tarot" --assets "$host/assets"
     ;;
   *) echo "usage: scripts/web.sh [build | serve [--lan] [--port N] | test]" >&2; exit 2 ;;
 esac

@@ -119,6 +119,19 @@
   window.addEventListener('pointerup', onGesture, true);
   window.addEventListener('keydown', onGesture, true);
 
+  // A page zoomed, or moved to a display of another density, may keep its CSS
+  // size and send no resize, which is what has the app size its canvas and its
+  // density anew: the ratio is looked at once a frame, and a change sends one.
+  let ratio = window.devicePixelRatio;
+  const watchRatio = () => {
+    if (window.devicePixelRatio !== ratio) {
+      ratio = window.devicePixelRatio;
+      window.dispatchEvent(new Event('resize'));
+    }
+    requestAnimationFrame(watchRatio);
+  };
+  requestAnimationFrame(watchRatio);
+
   // A hidden page runs no frames and plays nothing.
   document.addEventListener('visibilitychange', () => {
     if (Module._tarot_set_hidden) Module._tarot_set_hidden(document.hidden ? 1 : 0);
