@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -243,6 +244,57 @@ TEST(WindowFit, OnASmallDisplayTheWindowFitsAndEveryButtonAnswers) {
 
 // Luminance of a 0xAARRGGBB pixel.
 double luma(std::uint32_t p) { return 0.299 * ((p >> 16) & 0xFF) + 0.587 * ((p >> 8) & 0xFF) + 0.114 * (p & 0xFF); }
+
+// The main menu moves a little every frame (its logo turns, two buttons pulse):
+// the window draws and shows only what changed, and what it shows is still the
+// whole frame, the same as the headless program draws.
+TEST(WindowFit, AtRestOnlyWhatChangedIsDrawnYetTheWindowShowsTheWholeFrame) {
+  VirtualDisplay display("1920x1080");
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start here";
+  ASSERT_EQ(std::system("command -v xdotool >/dev/null && command -v import >/dev/null"), 0)
+      << "xdotool or import is missing: run scripts/setup.sh";
+  const std::string dir = testing::TempDir() + "tarot_rest_" + std::to_string(getpid());
+  std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str());
+  const std::string head = dir + "/headless.png", shot = dir + "/window.png";
+  ASSERT_EQ(std::system(("printf 'frames 130\\nscreenshot " + head + "\\n' | " TAROT_PROGRAM
+                         " --headless --assets " TAROT_ASSETS " --lang en --date 2026-12-23 --seed 1 --script - >/dev/null")
+                            .c_str()),
+            0);
+  Program app(display.name());
+  app.send("frames 100");
+  ASSERT_EQ(app.state()["room"], "rm_main");
+  const std::string window = output_of(display.xdo() + "search --sync --onlyvisible --pid " + std::to_string(app.pid()));
+  ASSERT_FALSE(window.empty());
+  const std::string target = dir + "/target.png";
+  app.send("frames 30");
+  app.send("screenshot " + target);
+  app.state();
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(std::system(("DISPLAY=" + display.name() + " import -window " + window + " " + shot).c_str()), 0);
+
+  Picture win, drawn, frame;
+  std::string error;
+  ASSERT_TRUE(read_picture(shot, win, error)) << error;
+  ASSERT_TRUE(read_picture(target, drawn, error)) << error;
+  ASSERT_TRUE(read_picture(head, frame, error)) << error;
+  ASSERT_EQ(win.width, 1024);
+  ASSERT_EQ(win.height, 600);
+  // Pixels of `a` unlike those of `b`.
+  auto unlike = [](const Picture& a, const Picture& b) {
+    int off = 0;
+    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+      if (std::fabs(luma(a.pixels[i]) - luma(b.pixels[i])) > 24) ++off;
+    }
+    return off;
+  };
+  // The window shows all of what was drawn: nothing of an earlier frame stays.
+  EXPECT_LT(unlike(win, drawn), 20);
+  // And what was drawn in parts is the headless frame (the scaled label of the
+  // pulsing button is rasterised a little differently in a window).
+  EXPECT_LT(unlike(drawn, frame), 1000);
+  std::system(("rm -rf " + dir).c_str());
+}
+
 
 // Edge sharpness of a region: the mean square of the step between neighbours
 // across a row. A soft edge spreads one step over several pixels, and the
