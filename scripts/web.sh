@@ -6,7 +6,7 @@
 #                                  serve that folder on http://127.0.0.1:8000/, or
 #                                  with --lan on this machine's network address, so
 #                                  that a phone on the same network can open it
-#   scripts/web.sh test            build, then the end-to-end test in headless Chromium
+#   scripts/web.sh test            build, then every tests/web/*_test.py in headless Chromium
 #
 # Everything it needs comes from Debian: emscripten and the tools as packages,
 # the C libraries as Debian's source packages (apt-get source), built once into
@@ -18,7 +18,7 @@ site="$out/site"
 # The desktop build that supplies cards_embed, the assets and the headless
 # program; CI points this at the build its tests already made.
 host="${TAROT_WEB_HOST:-$out/host}"
-jobs="$(nproc)"
+jobs="${TAROT_WEB_JOBS:-$(nproc)}"
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
@@ -120,17 +120,25 @@ serve() {
   exec python3 "$here/scripts/web_serve.py" --dir "$site" --bind "$bind" --port "$port"
 }
 
+run_tests() {
+  build
+  cmake --build "$host" --target tarot -j"$jobs"
+  "$here/scripts/setup.sh" chromium
+  # Every tests/web/*_test.py takes the same arguments and writes into a folder
+  # of its own; one failing does not hide the others.
+  local t name status=0
+  for t in "$here"/tests/web/*_test.py; do
+    name="$(basename "$t" .py)"
+    echo "web: $name"
+    python3 "$t" --site "$site" --tarot "$host/app/tarot" --assets "$host/assets" \
+      --out "$out/test/$name" || status=1
+  done
+  return "$status"
+}
+
 case "${1:-build}" in
   build) build ;;
   serve) shift; serve "$@" ;;
-  test)
-    build
-    cmake --build "$host" --target tarot -j"$jobs"
-    "$here/scripts/setup.sh" chromium
-    python3 "$here/tests/web/browser_test.py" --site "$site" --tarot "$host/app/tarot" \
-      --assets "$host/assets" --out "$out/test"
-    python3 "$here/tests/web/a11y_test.py" --site "$site" --tarot "$host/app/tarot" --out "$out/test"
-    python3 "$here/tests/web/fit_test.py" --site "$site" --tarot "$host/app/tarot" --assets "$host/assets"
-    ;;
+  test) run_tests ;;
   *) echo "usage: scripts/web.sh [build | serve [--lan] [--port N] | test]" >&2; exit 2 ;;
 esac

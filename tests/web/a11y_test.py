@@ -154,6 +154,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", required=True)
     ap.add_argument("--tarot", required=True, help="the desktop program, for the catalogue")
+    ap.add_argument("--assets", default="", help="unused: every browser test takes the same arguments")
     ap.add_argument("--out", required=True)
     a = ap.parse_args()
     os.makedirs(a.out, exist_ok=True)
