@@ -25,11 +25,12 @@ sources=(
   libsdl2-ttf=2.20.1+dfsg-2
   libsdl2-mixer=2.6.2+dfsg-2
   libsdl2-image=2.6.3+dfsg-1
+  libwebp=1.2.4-0.2+deb12u1
   nlohmann-json3=3.11.2-2
 )
 cflags="-O2"
 # Bump when the recipe below changes what it builds.
-recipe=1
+recipe=2
 jobs="${TAROT_WEB_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
 
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/tarot-web"
@@ -129,6 +130,15 @@ sdl() {
   cm sdl2 "${src[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
 }
 
+webp() {
+  # The decoder only, single-threaded (the browser build has no threads) and
+  # without SIMD, which the browsers' baseline WebAssembly lacks.
+  cm libwebp "${src[libwebp]}" -DWEBP_ENABLE_SIMD=OFF -DWEBP_USE_THREAD=OFF -DWEBP_BUILD_ANIM_UTILS=OFF \
+    -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
+    -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF \
+    -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBP_JS=OFF
+}
+
 headers() {
   cm json "${src[nlohmann-json3]}" -DJSON_BuildTests=OFF -DJSON_Install=ON
   # The INI reader is header-only: Debian's libsimpleini-dev gives it whole
@@ -142,6 +152,7 @@ sdl & pids+=($!)
 chain_png_freetype & pids+=($!)
 chain_vorbis & pids+=($!)
 headers & pids+=($!)
+webp & pids+=($!)
 for p in "${pids[@]}"; do wait "$p"; done
 
 # The static builds of the SDL add-ons leave out their .pc files (written below).
@@ -159,9 +170,10 @@ sdl_addon sdl2_mixer "${src[libsdl2-mixer]}" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXE
   -DOgg_LIBRARY="$prefix/lib/libogg.a" -DOgg_INCLUDE_PATH="$prefix/include" & pids+=($!)
 sdl_addon sdl2_image "${src[libsdl2-image]}" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
   -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF \
-  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_AVIF=OFF \
+  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=ON -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_AVIF=OFF \
   -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include" \
-  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" & pids+=($!)
+  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+  -Dwebp_LIBRARY="$prefix/lib/libwebp.a" -Dwebp_INCLUDE_PATH="$prefix/include" & pids+=($!)
 for p in "${pids[@]}"; do wait "$p"; done
 
 pc() {  # name version requires libs
@@ -180,7 +192,7 @@ EOF
 # Each names the static libraries under it itself: a static link needs them all.
 pc SDL2_ttf 2.20.1 sdl2 "-lSDL2_ttf -lfreetype -lz"
 pc SDL2_mixer 2.6.2 sdl2 "-lSDL2_mixer -lvorbisfile -lvorbis -logg"
-pc SDL2_image 2.6.3 sdl2 "-lSDL2_image -lpng16 -lz"
+pc SDL2_image 2.6.3 sdl2 "-lSDL2_image -lwebp -lpng16 -lz"
 printf '%s\n' "${sources[@]}" >"$out/sources"
 touch "$out/complete"
 echo "$prefix"
