@@ -130,6 +130,7 @@ struct SdlRenderer::Impl {
   std::condition_variable decoded;
   std::string sheet_error;  // the first sheet that turned out damaged when decoded
   std::atomic<bool> stopping{false};  // the renderer goes: decode nothing more
+  std::function<bool(const std::string&)> not_arrived;  // a picture still on its way
 
   void decode(Decoding& d);
   void work();
@@ -649,11 +650,14 @@ SDL_Surface* decode_halved(const Renderer::SheetRequest& r) {
   auto rd = std::make_unique<Reading>();
   rd->file = std::fopen(r.path.c_str(), "rb");
   if (!rd->file) return nullptr;
+  png_byte signature[8];
+  if (std::fread(signature, 1, 8, rd->file) != 8 || png_sig_cmp(signature, 0, 8) != 0) return nullptr;  // a WebP
   rd->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, [](png_structp, png_const_charp) {});
   rd->info = rd->png ? png_create_info_struct(rd->png) : nullptr;
   if (!rd->png || !rd->info) return nullptr;
   if (setjmp(png_jmpbuf(rd->png))) return nullptr;  // a damaged picture: the general path names it
   png_init_io(rd->png, rd->file);
+  png_set_sig_bytes(rd->png, 8);
   png_read_info(rd->png, rd->info);
   const png_uint_32 w = png_get_image_width(rd->png, rd->info), h = png_get_image_height(rd->png, rd->info);
   if (png_get_interlace_type(rd->png, rd->info) != PNG_INTERLACE_NONE || png_get_bit_depth(rd->png, rd->info) > 8) {
@@ -720,24 +724,40 @@ SheetHandle SdlRenderer::load_sheet(const std::string& path, int frame_w, int fr
 
 namespace {
 
-// A PNG's size from its header, without decoding it. "" when it is within the
-// bounds of engine/assets.h, else why not.
+// The size a PNG or a lossless WebP picture (the browser build's) says it has,
+// read from its header without decoding it. "" when it is within the bounds of
+// engine/assets.h, else why not.
 std::string png_size(const std::string& path, int& w, int& h) {
   std::string why;
   if (!is_regular_file(path, why)) return why;
-  unsigned char head[24];
+  unsigned char head[30] = {};
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  const bool whole = fd >= 0 && ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head);
+  const ssize_t got = fd >= 0 ? ::read(fd, head, sizeof head) : -1;
   if (fd >= 0) ::close(fd);
+  std::uint32_t uw = 0, uh = 0;
   static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (!whole || std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) {
-    return "not a PNG picture";
+  if (got >= 24 && std::memcmp(head, signature, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0) {
+    auto be = [&](int at) {
+      return static_cast<std::uint32_t>(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+    };
+    uw = be(16);
+    uh = be(20);
+  } else if (got >= 30 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0) {
+    auto le = [&](int at, int bytes) {
+      std::uint32_t v = 0;
+      for (int i = bytes - 1; i >= 0; --i) v = v << 8 | head[at + i];
+      return v;
+    };
+    if (std::memcmp(head + 12, "VP8L", 4) == 0 && head[20] == 0x2F) {
+      const std::uint32_t bits = le(21, 4);
+      uw = (bits & 0x3FFF) + 1;
+      uh = ((bits >> 14) & 0x3FFF) + 1;
+    } else if (std::memcmp(head + 12, "VP8X", 4) == 0) {
+      uw = le(24, 3) + 1;
+      uh = le(27, 3) + 1;
+    }
   }
-  auto be = [&](int at) {
-    return static_cast<std::uint32_t>(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
-  };
-  const std::uint32_t uw = be(16), uh = be(20);
-  if (uw == 0 || uh == 0) return "not a PNG picture";
+  if (uw == 0 || uh == 0) return "not a PNG or WebP picture";
   if (uw > static_cast<std::uint32_t>(kMaxPictureSide) || uh > static_cast<std::uint32_t>(kMaxPictureSide) ||
       static_cast<std::int64_t>(uw) * uh > kMaxPicturePixels) {
     return std::to_string(uw) + " x " + std::to_string(uh) + " pixels, more than a picture may have (" +
@@ -773,8 +793,9 @@ SDL_Texture* SdlRenderer::Impl::ready(std::size_t i) {
   Sheet& sh = sheets[i];
   if (!sh.decoding) return sh.tex.get();
   Decoding& d = *sh.decoding;
-  int waiting = 0;
-  if (d.state.compare_exchange_strong(waiting, 1)) {
+  if (d.state == 0 && not_arrived && not_arrived(d.request.path)) return nullptr;
+  int idle = 0;
+  if (d.state.compare_exchange_strong(idle, 1)) {
     decode(d);
   } else {
     std::unique_lock<std::mutex> lock(decoded_mutex);
@@ -982,6 +1003,10 @@ std::string SdlRenderer::check_sheets() {
     if (!d.surface && impl_->sheet_error.empty()) impl_->sheet_error = d.error;
   }
   return impl_->sheet_error;
+}
+
+void SdlRenderer::set_waiting_check(std::function<bool(const std::string& path)> waiting) {
+  impl_->not_arrived = std::move(waiting);
 }
 
 int SdlRenderer::sheet_width(SheetHandle s) const {

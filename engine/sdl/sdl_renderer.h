@@ -3,6 +3,7 @@
 // the same way, so what tests see is what people see.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,10 @@ class SdlRenderer final : public Renderer {
   // helping them here), so that a damaged picture is found before the first
   // frame; returns damaged_sheet().
   std::string check_sheets();
+  // The browser build's pictures may arrive after start-up, with only their
+  // headers there at first: while `waiting(path)` is true a sheet draws
+  // nothing, and the first frame after that decodes it.
+  void set_waiting_check(std::function<bool(const std::string& path)> waiting);
 
  private:
   struct Impl;
