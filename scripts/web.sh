@@ -62,7 +62,7 @@ source_lines() {
 
 build() {
   local t0=$SECONDS
-  "$here/scripts/setup.sh" emscripten dpkg-dev python3 nodejs
+  "$here/scripts/setup.sh" emscripten dpkg-dev python3 nodejs webp brotli
   source_lines
 
   local prefix
@@ -80,30 +80,23 @@ build() {
   # shellcheck source=web_env.sh
   source "$here/scripts/web_env.sh"
   export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
+  # CMake keeps what pkg-config found: a new library prefix needs a new configuration.
+  if [ "$(cat "$out/wasm/.prefix" 2>/dev/null)" != "$prefix" ]; then rm -rf "$out/wasm"; fi
+  mkdir -p "$out/wasm" && echo "$prefix" >"$out/wasm/.prefix"
   emcmake cmake -S "$here" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DTAROT_TESTS=OFF -DTAROT_BENCH=OFF \
     -DTAROT_HOST_BUILD="$host" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
   cmake --build "$out/wasm" --target tarot_web -j"$jobs"
 
-  # The folder to serve. The service worker's cache is named after a hash of
-  # every file, so a new build replaces the old cache whole.
-  rm -rf "$site.tmp" && mkdir -p "$site.tmp/icons"
-  cp "$here"/web/page/{index.html,style.css,shell.js,mirror.js,manifest.webmanifest} "$site.tmp/"
-  cp "$out"/wasm/web/tarot.{js,wasm,data} "$site.tmp/"
-  cp "$out"/icons/icon-{192,512}.png "$site.tmp/icons/"
-  local files version
-  files="$(cd "$site.tmp" && find . -type f | sed 's|^\./||' | sort)"
-  version="$(cd "$site.tmp" && sha256sum $files | sha256sum | cut -c1-12)"
-  python3 - "$here/web/page/sw.js" "$site.tmp/sw.js" "$version" $files <<'EOF'
-import json, sys
-src, dst, version, files = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
-text = open(src).read()
-# "./" stands for the page itself, which is how a visit asks for it.
-text = text.replace("@VERSION@", version).replace("@FILES@", json.dumps(["./"] + files))
-open(dst, "w").write(text)
-EOF
+  # The folder to serve: the page, the program, the assets packed for the
+  # browser, each file's version in the addresses that name it.
+  # The Python the host build found fontTools in (the fonts are cut down with it).
+  local py
+  py="$(sed -n 's/^TAROT_FONT_PYTHON:FILEPATH=//p' "$host/CMakeCache.txt")"
+  "${py:-/usr/bin/python3}" "$here/web/pack.py" --assets "$host/assets" --catalogue "$here/catalogue" --wasm "$out/wasm/web" \
+    --page "$here/web/page" --icons "$out/icons" --out "$site.tmp" --jobs "$jobs"
   rm -rf "$site" && mv "$site.tmp" "$site"
-  echo "web: built $site (version $version) in $((SECONDS - t0)) s"
+  echo "web: built $site in $((SECONDS - t0)) s"
 }
 
 serve() {

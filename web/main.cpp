@@ -12,6 +12,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -25,7 +26,9 @@
 #include "engine/log_sink.h"
 #include "engine/script.h"
 #include "engine/sdl/sdl_platform.h"
+#include "engine/sdl/sdl_renderer.h"
 #include "engine/web/frame_pacer.h"
+#include "engine/web/web_audio.h"
 #include "shell/app.h"
 #include "web/access.h"
 
@@ -40,6 +43,8 @@ struct Session {
   // and the headless sound clock.
   std::unique_ptr<tarot::SdlDevice> device;
   tarot::HeadlessAudio counted_sound;
+  // Live: the browser's own Web Audio (SDL's audio is never opened).
+  tarot::WebAudio web_sound;
   std::unique_ptr<Game> game;
   std::shared_ptr<void> installed;
   bool automation = false;
@@ -79,9 +84,18 @@ std::unique_ptr<Session> start(int argc, char** argv, std::string& error) {
   tarot::PlatformOptions options;
   if (!parse(argc, argv, options, s->automation, error)) return nullptr;
   if (!s->log.open("-", error)) return nullptr;
+  // No SDL audio device: it would mix on the page's main thread. The platform
+  // notes that it has none; the sound goes through web_sound instead.
+  setenv("SDL_AUDIODRIVER", "none", 1);
   s->platform = tarot::SdlPlatform::start(options, s->log, error);
   if (!s->platform) return nullptr;
+  // Pictures still downloading draw nothing until they are there (the page
+  // knows); a script run starts only once everything has arrived.
+  s->platform->renderer().set_waiting_check([](const std::string& path) {
+    return EM_ASM_INT({ return Module.tarotFiles.waiting(UTF8ToString($0)) ? 1 : 0; }, path.c_str()) != 0;
+  });
   Game::Services services = s->platform->services();
+  services.audio = &s->web_sound;
   if (s->automation) {
     s->device = std::make_unique<tarot::SdlDevice>(tarot::DeviceOptions{options.language, options.date, true}, s->log);
     if (options.seed) s->device->set_fixed_seed(*options.seed);
@@ -111,7 +125,14 @@ void tick() {
   if (due > 0) s.took_ms[s.timed++ % Session::kTimed] = emscripten_get_now() - now;
   if (s.game->ended()) {
     emscripten_cancel_main_loop();
-    EM_ASM({ if (Module.onAppEnded) Module.onAppEnded(); });
+    // A picture found damaged when first drawn ends the run, as on the desktop;
+    // here the page says so rather than leave as if the user had closed the app.
+    const std::string damaged = s.platform->renderer().damaged_sheet();
+    if (!damaged.empty()) {
+      EM_ASM({ if (Module.onAppFailed) Module.onAppFailed(UTF8ToString($0)); }, damaged.c_str());
+    } else {
+      EM_ASM({ if (Module.onAppEnded) Module.onAppEnded(); });
+    }
   }
 }
 

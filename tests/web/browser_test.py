@@ -330,7 +330,7 @@ def main():
         phone(page)
         slow = Server(a.site, SlowHandler)
         page.navigate(f"http://127.0.0.1:{slow.port}/?lang=es")
-        shown = page.wait_for("(() => { const v = Number(document.getElementById('loading')"
+        shown = page.wait_for("(() => { const v = Number(document.querySelector('#loading .bar')"
                               ".getAttribute('aria-valuenow')); return v >= 20 && v <= 80 && v; })()",
                               timeout=30, interval=0.02)
         shot(page, "loading")

@@ -39,7 +39,8 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     source, dest = argv[1], argv[2]
-    font = TTFont(source)
+    # The source's own modification date stays: the same source gives the same bytes.
+    font = TTFont(source, recalcTimestamp=False)
     pairs = lining_map(font)
     digits = [ord(c) for c in "0123456789"]
     best = font.getBestCmap()

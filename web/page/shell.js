@@ -7,8 +7,10 @@
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
+  const bar = loading.querySelector('.bar');
   const fill = loading.querySelector('.fill');
   const status = loading.querySelector('.status');
+  const retry = loading.querySelector('.retry');
 
   // The language: ?lang=, else the first of the browser's preferred languages
   // that the app has ("ca-ES, es" is Spanish), else English. The page's own few
@@ -19,11 +21,19 @@
     .map(primary);
   const pageLang = langParam !== null ? primary(langParam) : (preferred.find((l) => l === 'es' || l === 'en') || 'en');
   const words = pageLang === 'es'
-    ? { loading: 'Barajando las cartas…', turn: 'Gira el teléfono para ver las cartas', failed: 'No se pudo abrir: ' }
-    : { loading: 'Shuffling the cards…', turn: 'Turn your phone to see the cards', failed: 'Could not start: ' };
+    ? { loading: 'Barajando las cartas…', turn: 'Gira el teléfono para ver las cartas', failed: 'No se pudo abrir: ',
+        label: 'Cargando', of: (done, total) => `${done} de ${total} MB`, retry: 'Reintentar',
+        offline: (f) => `Sin conexión: no llegó ${f}.`, stalled: (f) => `La descarga de ${f} se detuvo.`,
+        server: (f, code) => `El servidor no dio ${f} (error ${code}).` }
+    : { loading: 'Shuffling the cards…', turn: 'Turn your phone to see the cards', failed: 'Could not start: ',
+        label: 'Loading', of: (done, total) => `${done} of ${total} MB`, retry: 'Try again',
+        offline: (f) => `No connection: ${f} did not arrive.`, stalled: (f) => `The download of ${f} stopped.`,
+        server: (f, code) => `The server did not give ${f} (error ${code}).` };
   document.documentElement.lang = pageLang === 'es' ? 'es' : 'en';
   document.querySelector('#turn .turn-text').textContent = words.turn;
   status.textContent = words.loading;
+  bar.setAttribute('aria-label', words.label);
+  retry.textContent = words.retry;
 
   // The program's command line, from the address. Only well-formed values pass;
   // the program checks them again as it checks its desktop command line.
@@ -42,25 +52,28 @@
   const ready = new Promise((resolve, reject) => { started = resolve; failed = reject; });
   let leaving = false;
 
+  // The bar counts the bytes that come over the network, the program's own
+  // included, against the sum of every file the app reads before it starts.
+  const mb = (n) => (n / 1e6).toLocaleString(pageLang === 'es' ? 'es' : 'en', { minimumFractionDigits: 1, maximumFractionDigits: 1 });
   const progress = (done, total) => {
     const pct = total > 0 ? Math.min(100, Math.round((100 * done) / total)) : 0;
     fill.style.width = pct + '%';
-    loading.setAttribute('aria-valuenow', String(pct));
+    bar.setAttribute('aria-valuenow', String(pct));
+    bar.setAttribute('aria-valuetext', words.of(mb(done), mb(total)));
+    status.textContent = words.of(mb(done), mb(total));
   };
 
   window.Module = {
     canvas,
     arguments: args,
-    // The data package reports "Downloading data... (done/total)".
-    setStatus(text) {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (m) progress(Number(m[1]), Number(m[2]));
-    },
+    // Filled in by the loader below before the program runs.
+    preRun: [],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAppStarted() {
       timings.started = performance.now();
-      progress(1, 1);
+      fill.style.width = '100%';
+      bar.setAttribute('aria-valuenow', '100');
       loading.classList.add('done');
       started();
     },
@@ -96,13 +109,80 @@
     Module._tarot_back();
   });
 
-  // Browsers start sound only after a gesture; SDL's audio context resumes on the
+  // --- sound: the app's side is engine/web/web_audio.cpp --------------------------
+  // Each sound is decoded by the browser once its file is here and played from
+  // its buffer; nothing is mixed on this thread. A looping sound asked for
+  // before its file arrived (the music) starts when it does.
+  const sound = (() => {
+    let ctx = null, master = null;
+    const buffers = new Map(), paths = new Map(), on = new Map(), wanted = new Set();
+    let level = 1;
+    let allowed = false;  // a context made before the first gesture would only complain
+    const context = () => {
+      const AC = window.AudioContext || window.webkitAudioContext;
+      if (!ctx && AC && allowed) {
+        ctx = new AC();
+        master = ctx.createGain();
+        master.gain.value = level;
+        master.connect(ctx.destination);
+      }
+      return ctx;
+    };
+    const start = (name, loop) => {
+      const node = ctx.createBufferSource();
+      node.buffer = buffers.get(name);
+      node.loop = loop;
+      node.connect(master);
+      node.onended = () => { if (on.get(name) === node) on.delete(name); };
+      node.start();
+      on.set(name, node);
+    };
+    const api = {
+      context: () => ctx,
+      // The first gesture: the context can start; what has arrived is decoded.
+      unlock() {
+        if (allowed) return;
+        allowed = true;
+        for (const path of new Set(paths.values())) if (arrived.has(path)) api.arrived(path);
+      },
+      load(name, path) { paths.set(name, path); if (arrived.has(path)) api.arrived(path); },
+      // The file of `path` is in the app's files now: decode it for every sound it holds.
+      arrived(path) {
+        for (const [name, p] of paths) {
+          if (p !== path || buffers.has(name) || !context()) continue;
+          const bytes = Module.FS.readFile(path);
+          ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))
+            .then((buffer) => {
+              buffers.set(name, buffer);
+              if (wanted.has(name)) { wanted.delete(name); start(name, true); }
+            }, (e) => console.warn(`sound ${name}: ${e}`));
+        }
+      },
+      play(name, loop) {
+        api.stop(name);
+        if (buffers.has(name) && context()) start(name, loop);
+        else if (loop) wanted.add(name);
+      },
+      playing: (name) => on.has(name) || wanted.has(name),
+      stop(name) {
+        wanted.delete(name);
+        const node = on.get(name);
+        if (node) { on.delete(name); node.onended = null; try { node.stop(); } catch (e) { /* already over */ } }
+      },
+      gain(g) { level = g; if (master) master.gain.value = g; },
+    };
+    return api;
+  })();
+  Module.tarotSound = sound;
+
+  // Browsers start sound only after a gesture: the sound's context resumes on the
   // first touch, and full screen (with landscape locked) is asked for on a phone.
   // A touch counts as a gesture when it lifts (pointerup), not when it goes down.
-  const audioContext = () => (Module.SDL2 && Module.SDL2.audioContext) || null;
+  const audioContext = () => sound.context();
   let wentFullScreen = false;
   const onGesture = (event) => {
     guardBack();
+    sound.unlock();
     const ctx = audioContext();
     if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume();
     if (!wentFullScreen && !automation && event.pointerType === 'touch') {
@@ -154,12 +234,160 @@
     state() { return JSON.parse(this.run('state -')); },
   };
 
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('service worker: ' + e));
-  }
+  // --- the download -------------------------------------------------------------
+  // Each file is asked for under its version (name?v=HASH), a few at a time, the
+  // program first; its bytes are counted as they arrive. What the splash and the
+  // main menu need comes before the app starts (stage 0); the rest follows in
+  // the background, in the order listed, and each picture or sound shows or
+  // plays from the frame after it arrived. A script run (automation) waits for
+  // everything, so that its frames equal the headless program's.
+  // A file that fails, or sends nothing for a while, stops the first stage with
+  // a message and a button that fetches what is still missing; in the
+  // background it is tried again after a pause.
+  const FILES = JSON.parse(document.getElementById('files').textContent);
+  const STALL_MS = 15000, AT_ONCE = 4, AGAIN_MS = 5000;
+  const got = new Map();  // path -> bytes, until they are in the app's files
+  const arrived = new Set();  // app file paths (/assets/...) that are whole
+  const waiting = new Set(FILES.filter((f) => f.asset).map((f) => '/assets/' + f.asset));
+  Module.tarotFiles = { waiting: (path) => waiting.has(path) };
+  const first = FILES.filter((f) => automation || !f.later);
+  const later = FILES.filter((f) => !automation && f.later);
+  const sent = (f, encoding) =>  // what the network carries for the file
+    (encoding === 'br' && f.br) || (encoding === 'gzip' && f.gz) || f.bytes;
+  const total = first.reduce((n, f) => n + (f.br || f.bytes), 0);
+  const counted = new Map();  // path -> bytes of it that came over the network
+  const done = () => first.reduce((n, f) => n + (counted.get(f.path) || 0), 0);
+  timings.bytesBeforeStart = total;
 
-  const script = document.createElement('script');
-  script.src = 'tarot.js';
-  script.onerror = () => Module.onAppFailed('tarot.js');
-  document.body.appendChild(script);
+  class LoadError extends Error {}
+  const fetchOne = async (f, onBytes) => {
+    const control = new AbortController();
+    let timer = null;
+    const stall = () => { clearTimeout(timer); timer = setTimeout(() => control.abort(), STALL_MS); };
+    stall();
+    let response;
+    try {
+      response = await fetch(f.path + '?v=' + f.v, { signal: control.signal });
+    } catch (e) {
+      clearTimeout(timer);
+      throw new LoadError(control.signal.aborted ? words.stalled(f.path) : words.offline(f.path));
+    }
+    if (!response.ok) { clearTimeout(timer); throw new LoadError(words.server(f.path, response.status)); }
+    // The server's own encoding, when it tells: the bar then moves by what the
+    // network carries; otherwise by the file's own bytes, scaled to its share.
+    const ratio = sent(f, response.headers.get('content-encoding')) / f.bytes;
+    const parts = [];
+    let size = 0;
+    try {
+      const reader = response.body.getReader();
+      for (;;) {
+        const { done: end, value } = await reader.read();
+        if (end) break;
+        stall();
+        parts.push(value);
+        size += value.length;
+        counted.set(f.path, Math.min(size * ratio, f.br || f.bytes));
+        if (onBytes) onBytes();
+      }
+    } catch (e) {
+      throw new LoadError(control.signal.aborted ? words.stalled(f.path) : words.offline(f.path));
+    } finally {
+      clearTimeout(timer);
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const p of parts) { bytes.set(p, at); at += p.length; }
+    counted.set(f.path, f.br || f.bytes);
+    return bytes;
+  };
+
+  // Puts an asset where the app reads it; before the app runs, keeps it for preRun.
+  const place = (f, bytes) => {
+    if (!f.asset) { got.set(f.path, bytes); return; }
+    const path = '/assets/' + f.asset;
+    if (!Module.FS || !programRuns.done) { got.set(f.path, bytes); return; }
+    Module.FS.writeFile(path, bytes);
+    waiting.delete(path);
+    arrived.add(path);
+    sound.arrived(path);
+  };
+
+  const fetchAll = async (files, onBytes) => {
+    const queue = files.filter((f) => !got.has(f.path));
+    let failure = null;
+    const worker = async () => {
+      while (queue.length && !failure) {
+        const f = queue.shift();
+        try { place(f, await fetchOne(f, onBytes)); } catch (e) { failure = failure || e; }
+      }
+    };
+    await Promise.all(Array.from({ length: AT_ONCE }, worker));
+    if (failure) throw failure;
+  };
+
+  const showFailure = (message) => {
+    loading.classList.add('failed');
+    status.textContent = message;
+    retry.hidden = false;
+    retry.focus();
+  };
+  const background = () => {
+    // Two at a time, in order: the first listed comes first.
+    const rest = later.filter((f) => !arrived.has('/assets/' + f.asset));
+    if (!rest.length) { timings.everything = performance.now(); return; }
+    const run = async () => {
+      for (const f of rest) {
+        if (!arrived.has('/assets/' + f.asset)) place(f, await fetchOne(f, null));
+      }
+    };
+    run().then(background, (e) => {
+      console.warn('download: ' + e.message + '; trying again shortly');
+      setTimeout(background, AGAIN_MS);
+    });
+  };
+  const programRuns = { done: false };
+  const startProgram = () => {
+    Module.wasmBinary = got.get('tarot.wasm');
+    got.delete('tarot.wasm');
+    // The assets go where the desktop program finds them, /assets; a file still
+    // to come is there as its first bytes (a picture's header gives its size).
+    Module.preRun.push(() => {
+      for (const f of FILES) {
+        if (!f.asset) continue;
+        const path = '/assets/' + f.asset;
+        Module.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        const bytes = got.get(f.path);
+        Module.FS.writeFile(path, bytes || Uint8Array.from(atob(f.head || 'AA=='), (c) => c.charCodeAt(0)));
+        if (bytes) { waiting.delete(path); arrived.add(path); }
+        got.delete(f.path);
+      }
+      programRuns.done = true;
+    });
+    const script = document.createElement('script');
+    script.text = new TextDecoder().decode(got.get('tarot.js'));
+    got.delete('tarot.js');
+    document.body.appendChild(script);
+    ready.then(background, () => {});
+  };
+  const load = () => {
+    loading.classList.remove('failed');
+    retry.hidden = true;
+    progress(done(), total);
+    fetchAll(first, () => progress(done(), total)).then(startProgram, (e) => {
+      if (!(e instanceof LoadError)) throw e;
+      showFailure(e.message);
+    });
+  };
+  retry.addEventListener('click', load);
+
+  // The service worker keeps what the page fetches: the page waits a moment for
+  // it to take over on a first visit, so the files come down once, through it.
+  const controlled = () => new Promise((resolve) => {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return resolve();
+    navigator.serviceWorker.register('sw.js').catch((e) => { console.warn('service worker: ' + e); resolve(); });
+    if (navigator.serviceWorker.controller) return resolve();
+    navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
+    setTimeout(resolve, 3000);
+  });
+  controlled().then(load);
 })();

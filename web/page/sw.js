@@ -1,30 +1,60 @@
 'use strict';
-// Keeps the app's files for offline use. Each build writes its own version and
-// file list here (scripts/web.sh), so a new build installs a new cache beside
-// the old one and, once active, deletes the old one: never a mix of two builds.
-const VERSION = '@VERSION@';
-const FILES = @FILES@;
-const CACHE = 'tarot-' + VERSION;
+// Keeps the app's files for offline use, each under its versioned address
+// (name?v=HASH, written here by scripts/web.sh). One cache holds them all: a new
+// build adds the files whose address changed and drops those no build of its
+// names any more, so a returning visitor downloads only what changed.
+//
+// Nothing is downloaded twice: the page's own requests pass through here and
+// are kept as they arrive; at install only the page's small files are taken,
+// from the browser's HTTP cache where the visit has just put them.
+// This build: @VERSION@
+const SHELL = @SHELL@;
+const FILES = new Set(@FILES@.map((f) => new URL(f, self.location).href));
+const CACHE = 'tarot-files';
 
 self.addEventListener('install', (event) => {
-  // Straight from the server: an HTTP cache must not mix an older file into this build.
-  const fresh = FILES.map((f) => new Request(f, { cache: 'reload' }));
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE).then((cache) => Promise.all(SHELL.map(async (f) => {
+    const url = new URL(f, self.location).href;
+    if (f !== './' && await cache.match(url)) return;
+    // A versioned address always names the same bytes, so any copy will do; the
+    // page itself is fetched afresh at every visit made online (below).
+    const response = await fetch(url, { cache: 'force-cache' });
+    if (response.ok) await cache.put(url, response);
+  }))).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(
-    caches.keys()
-      .then((keys) => Promise.all(keys.filter((k) => k.startsWith('tarot-') && k !== CACHE).map((k) => caches.delete(k))))
+    caches.open(CACHE)
+      .then((cache) => cache.keys().then((keys) => Promise.all(keys
+        .filter((r) => !FILES.has(r.url) && r.url !== new URL('./', self.location).href)
+        .map((r) => cache.delete(r)))))
+      .then(() => caches.keys())
+      .then((names) => Promise.all(names.filter((n) => n.startsWith('tarot-') && n !== CACHE).map((n) => caches.delete(n))))
       .then(() => self.clients.claim()));
 });
 
-// The app's own files come from the cache (the address's options do not matter
-// to them); anything else goes to the network as usual.
+// The page itself: from the network when there is one (so a new build shows at
+// once), else the copy kept. A versioned file: the copy kept, else the network,
+// kept for next time. Anything else goes to the network as usual.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  const lookup = request.mode === 'navigate' ? caches.match('./', { cacheName: CACHE, ignoreSearch: true })
-                                             : caches.match(request, { cacheName: CACHE, ignoreSearch: true });
-  event.respondWith(lookup.then((hit) => hit || fetch(request)));
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  if (request.mode === 'navigate') {
+    const page = new URL('./', self.location).href;
+    event.respondWith(fetch(request).then((response) => {
+      if (response.ok && url.pathname === new URL(page).pathname) {
+        const copy = response.clone();
+        caches.open(CACHE).then((cache) => cache.put(page, copy));
+      }
+      return response;
+    }).catch(() => caches.match(page, { cacheName: CACHE }).then((hit) => hit || Response.error())));
+    return;
+  }
+  if (!FILES.has(url.href) && !url.searchParams.has('v')) return;
+  event.respondWith(caches.open(CACHE).then((cache) => cache.match(request).then((hit) => hit || fetch(request).then((response) => {
+    if (response.ok && response.status === 200) cache.put(request, response.clone());
+    return response;
+  }))));
 });

@@ -1,0 +1,267 @@
+#!/usr/bin/env python3
+"""Puts the browser build's site folder together (scripts/web.sh runs it).
+
+  pack.py --assets HOST_ASSETS --catalogue DIR --wasm DIR --page DIR --icons DIR --out SITE
+
+- The assets, as the app reads them from /assets: each picture as lossless WebP
+  (pixel for pixel the PNG, transparent pixels' colours kept), each font cut
+  down to the characters the texts and captions use, each file once (two
+  manifest entries of the same content name one file). The manifest is
+  rewritten to name them.
+- Every file's name in the page and the service worker carries its content's
+  hash (name?v=HASH), so a new build changes the address of the files that
+  changed and only of those. Nothing here depends on the time or the machine:
+  the same inputs give the same bytes.
+- Beside each file that shrinks, FILE.br and FILE.gz, for a server to send to a
+  browser that accepts them.
+"""
+import argparse
+import base64
+import concurrent.futures
+import gzip
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+# Characters every font keeps beyond what the texts hold: what the app itself
+# writes (digits, dates, punctuation) and what a translator may reach for.
+ALWAYS = "".join(chr(c) for c in range(0x20, 0x7F)) + "\u00a0¡«°·»¿–—‘’“”…•"
+
+# What the page loads before the app starts, and the order it asks for them in:
+# the program first (it compiles while the rest arrives).
+FIRST = ["tarot.wasm", "tarot.js"]
+
+# The manifest entries the splash and the main menu draw and play: they come
+# before the app starts, with the texts and the fonts. Every other file follows
+# in the background, in this order (the most needed first), then the rest.
+MENU = {"spr_fondo", "spr_logo_dentro", "spr_logo_fuera", "spr_boton_ancho", "spr_sound", "spr_boton_cerrar",
+        "spr_boton_yourprofile", "spr_boton_rate", "snd_boton"}
+LATER = ["snd_principal", "spr_boton_menu", "spr_texto_chooseonetopic", "snd_barajar", "snd_repartir", "spr_carta",
+         "spr_pergamino", "spr_panel", "spr_popup", "spr_close_popup", "spr_popup_flecha_abajo",
+         "spr_popup_flecha_arriba", "spr_flecha_abajo", "spr_flecha_arriba", "spr_home", "spr_boton_restart",
+         "spr_carta_small"]
+
+
+def digest(data):
+    return hashlib.sha256(data).hexdigest()[:12]
+
+
+def text_files(assets, catalogue):
+    """The files whose text the app draws: its captions and the card texts."""
+    files = [os.path.join(assets, "textos.ini")]
+    if catalogue and os.path.isdir(catalogue):
+        files += sorted(os.path.join(catalogue, n) for n in os.listdir(catalogue) if n.endswith(".json"))
+    return files
+
+
+def text_characters(files):
+    """Every character the given text files hold -> the first file holding it."""
+    seen = {}
+    for path in files:
+        with open(path, encoding="utf-8") as f:
+            for ch in f.read():
+                if ch >= " " and ch not in seen:
+                    seen[ch] = path
+    return seen
+
+
+def missing_characters(font_path, chars):
+    """The characters of `chars` (a dict char -> where) the font lacks, as messages."""
+    from fontTools.ttLib import TTFont
+    cmap = TTFont(font_path, lazy=True).getBestCmap()
+    return [f"U+{ord(c):04X} ({c!r}, in {where}) is not in {os.path.basename(font_path)}"
+            for c, where in sorted(chars.items()) if ord(c) not in cmap and c not in "\t\r\n"]
+
+
+def subset_font(source, dest, chars):
+    from fontTools import subset
+    from fontTools.ttLib import TTFont
+    options = subset.Options()
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    options.layout_features = ["*"]
+    options.hinting = True
+    options.glyph_names = False
+    # The source's own dates stay: a subset made today equals one made tomorrow.
+    font = TTFont(source, recalcTimestamp=False)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=sorted(ord(c) for c in chars))
+    subsetter.subset(font)
+    font.save(dest)
+
+
+def to_webp(source, dest):
+    # -exact keeps the colour under transparent pixels (the renderer's scaling
+    # blends them); -z 9 is the smallest lossless setting; -mt is left out, so
+    # the output is the same whatever the machine.
+    subprocess.run(["cwebp", "-quiet", "-lossless", "-exact", "-z", "9", "-metadata", "none", source, "-o", dest],
+                   check=True)
+
+
+def pack_assets(assets, catalogue, out, jobs):
+    """Writes the app's assets into `out`; returns the files the menu needs and
+    those that can follow, each in the order to fetch them."""
+    with open(os.path.join(assets, "manifest.json")) as f:
+        manifest = json.load(f)
+    chars = text_characters(text_files(assets, catalogue))
+    keep = dict.fromkeys(ALWAYS, "the app's own text")
+    keep.update(chars)
+    os.makedirs(out, exist_ok=True)
+
+    # Convert each file once, in parallel: every manifest entry names one.
+    work = {}
+    for section in ("sprites", "fonts", "sounds"):
+        for entry in manifest.get(section, {}).values():
+            work.setdefault(entry["file"], section)
+    made = {}
+    problems = []
+
+    def convert(name, section):
+        source = os.path.join(assets, name)
+        stem, ext = os.path.splitext(name)
+        if section == "sprites" and ext.lower() == ".png":
+            dest = stem + ".webp"
+            to_webp(source, os.path.join(out, dest))
+        elif section == "fonts":
+            lacking = missing_characters(source, chars)
+            if lacking:
+                problems.extend(lacking)
+                return name, None
+            dest = name
+            os.makedirs(os.path.dirname(os.path.join(out, dest)), exist_ok=True)
+            subset_font(source, os.path.join(out, dest), keep)
+        else:
+            dest = name
+            shutil.copyfile(source, os.path.join(out, dest))
+        return name, dest
+
+    for name in work:
+        os.makedirs(os.path.dirname(os.path.join(out, name)) or out, exist_ok=True)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for name, dest in pool.map(lambda kv: convert(*kv), sorted(work.items())):
+            made[name] = dest
+    if problems:
+        raise SystemExit("web pack: a text holds a character its font lacks:\n  " + "\n  ".join(problems))
+
+    # Each content once: a file equal to one before it is dropped, and its
+    # entries name the first.
+    by_content, final = {}, {}
+    for name in sorted(made):
+        dest = made[name]
+        with open(os.path.join(out, dest), "rb") as f:
+            h = hashlib.sha256(f.read()).hexdigest()
+        if h in by_content and by_content[h] != dest:
+            os.unlink(os.path.join(out, dest))
+            dest = by_content[h]
+        by_content.setdefault(h, dest)
+        final[name] = dest
+    for section in ("sprites", "fonts", "sounds"):
+        for entry in manifest.get(section, {}).values():
+            entry["file"] = final[entry["file"]]
+    with open(os.path.join(out, "manifest.json"), "w") as f:
+        json.dump(manifest, f, indent=1, sort_keys=True)
+        f.write("\n")
+    for extra in ("textos.ini", "LICENSES"):
+        if os.path.exists(os.path.join(assets, extra)):
+            shutil.copyfile(os.path.join(assets, extra), os.path.join(out, extra))
+    texts = ["manifest.json", "textos.ini"] + (["LICENSES"] if os.path.exists(os.path.join(out, "LICENSES")) else [])
+    files_of = {}
+    for section in ("sprites", "fonts", "sounds"):
+        for name, entry in manifest.get(section, {}).items():
+            files_of.setdefault(entry["file"], set()).add(name if section != "fonts" else "(font)")
+    first = [f for f in sorted(files_of) if files_of[f] & (MENU | {"(font)"})]
+    rank = {name: i for i, name in enumerate(LATER)}
+    later = sorted((f for f in files_of if f not in first),
+                   key=lambda f: (min(rank.get(n, len(rank)) for n in files_of[f]), f))
+    return texts + first, later
+
+
+def compress(path):
+    """FILE.br and FILE.gz beside FILE when they save a tenth or more; their sizes."""
+    with open(path, "rb") as f:
+        data = f.read()
+    sizes = {}
+    gz = gzip.compress(data, 9, mtime=0)
+    if len(gz) <= 0.9 * len(data):
+        with open(path + ".gz", "wb") as f:
+            f.write(gz)
+        sizes["gz"] = len(gz)
+        br = subprocess.run(["brotli", "-q", "11", "-c", path], check=True, capture_output=True).stdout
+        with open(path + ".br", "wb") as f:
+            f.write(br)
+        sizes["br"] = len(br)
+    return sizes
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    for name in ("assets", "catalogue", "wasm", "page", "icons", "out"):
+        ap.add_argument("--" + name, required=True)
+    ap.add_argument("--jobs", type=int, default=4)
+    a = ap.parse_args()
+    site = a.out
+    shutil.rmtree(site, ignore_errors=True)
+    os.makedirs(os.path.join(site, "icons"))
+    first, later = pack_assets(a.assets, a.catalogue, os.path.join(site, "assets"), a.jobs)
+    for n in ("style.css", "shell.js", "manifest.webmanifest"):
+        shutil.copyfile(os.path.join(a.page, n), os.path.join(site, n))
+    for n in ("tarot.js", "tarot.wasm"):
+        shutil.copyfile(os.path.join(a.wasm, n), os.path.join(site, n))
+    for n in ("icon-192.png", "icon-512.png"):
+        shutil.copyfile(os.path.join(a.icons, n), os.path.join(site, "icons", n))
+
+    def entry(rel):
+        path = os.path.join(site, rel)
+        with open(path, "rb") as f:
+            data = f.read()
+        e = {"path": rel, "v": digest(data), "bytes": len(data)}
+        e.update(compress(path))
+        return e
+
+    # What the app reads, in the order the page asks for it.
+    # A file that follows the start is there from the start as its first bytes:
+    # a picture's header gives the app its size.
+    def later_entry(n):
+        with open(os.path.join(site, "assets", n), "rb") as f:
+            head = f.read(30)
+        return dict(entry("assets/" + n), asset=n, later=True, head=base64.b64encode(head).decode())
+    app_files = [entry(n) for n in FIRST] + [dict(entry("assets/" + n), asset=n) for n in first] \
+        + [later_entry(n) for n in later]
+    page_files = [entry(n) for n in ("style.css", "shell.js", "manifest.webmanifest",
+                                     "icons/icon-192.png", "icons/icon-512.png")]
+    versions = {e["path"]: e["v"] for e in page_files}
+
+    with open(os.path.join(a.page, "index.html")) as f:
+        html = f.read()
+    for rel, v in versions.items():
+        html = html.replace(f'"{rel}"', f'"{rel}?v={v}"')
+    html = html.replace("@FILES@", json.dumps(app_files, separators=(",", ":")))
+    with open(os.path.join(site, "index.html"), "w") as f:
+        f.write(html)
+    index = entry("index.html")
+
+    # The service worker keeps every file under its versioned address; it is
+    # itself checked for a change by the browser at each visit.
+    with open(os.path.join(a.page, "sw.js")) as f:
+        sw = f.read()
+    shell = ["./"] + [f"{e['path']}?v={e['v']}" for e in page_files]
+    every = shell + [f"{e['path']}?v={e['v']}" for e in app_files]
+    sw = sw.replace("@SHELL@", json.dumps(shell)).replace("@FILES@", json.dumps(every))
+    sw = sw.replace("@VERSION@", digest((index["v"] + json.dumps(every)).encode()))
+    with open(os.path.join(site, "sw.js"), "w") as f:
+        f.write(sw)
+    compress(os.path.join(site, "sw.js"))
+    size = lambda e: e.get("br", e["bytes"])
+    before = sum(size(e) for e in app_files + page_files[:2] if not e.get("later")) + size(index)
+    every_byte = sum(size(e) for e in app_files + page_files) + size(index)
+    print(f"web pack: {len(app_files)} files for the app; brotli, {before / 1e6:.2f} MB before the menu, "
+          f"{every_byte / 1e6:.2f} MB in all")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
