@@ -60,6 +60,32 @@ source_lines() {
   "${sudo_cmd[@]}" "${apt_env[@]}" apt-get update -qq
 }
 
+# The site folder from the host's assets and the program: web/pack.py, with the
+# Python the host build found fontTools in (the fonts are cut down with it).
+pack() {
+  local py
+  py="$(sed -n 's/^TAROT_FONT_PYTHON:FILEPATH=//p' "$host/CMakeCache.txt")"
+  "${py:-/usr/bin/python3}" "$here/web/pack.py" --assets "$host/assets" --catalogue "$here/catalogue" \
+    --wasm "$out/wasm/web" --page "$here/web/page" --icons "$out/icons" --out "$1" --jobs "$jobs"
+}
+
+# The same inputs give the same bytes: the book face's lining figures made
+# again, and the site packed again, equal what the build made.
+same_again() {
+  local py
+  py="$(sed -n 's/^TAROT_FONT_PYTHON:FILEPATH=//p' "$host/CMakeCache.txt")"
+  "${py:-/usr/bin/python3}" "$here/tools/fonts/lining_figures.py" \
+    /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf "$out/lining-again.otf"
+  pack "$out/site.again" >/dev/null
+  if cmp -s "$out/lining-again.otf" "$host/fonts/EBGaramond12-Lining.otf" && diff -r -q "$site" "$out/site.again"; then
+    echo "ok   a second build of the same inputs gives the same bytes"
+    rm -rf "$out/site.again" "$out/lining-again.otf"
+  else
+    echo "FAIL a second build of the same inputs gives different bytes (see $out/site.again)"
+    return 1
+  fi
+}
+
 build() {
   local t0=$SECONDS
   "$here/scripts/setup.sh" emscripten dpkg-dev python3 nodejs webp brotli
@@ -90,11 +116,7 @@ build() {
 
   # The folder to serve: the page, the program, the assets packed for the
   # browser, each file's version in the addresses that name it.
-  # The Python the host build found fontTools in (the fonts are cut down with it).
-  local py
-  py="$(sed -n 's/^TAROT_FONT_PYTHON:FILEPATH=//p' "$host/CMakeCache.txt")"
-  "${py:-/usr/bin/python3}" "$here/web/pack.py" --assets "$host/assets" --catalogue "$here/catalogue" --wasm "$out/wasm/web" \
-    --page "$here/web/page" --icons "$out/icons" --out "$site.tmp" --jobs "$jobs"
+  pack "$site.tmp"
   rm -rf "$site" && mv "$site.tmp" "$site"
   echo "web: built $site in $((SECONDS - t0)) s"
 }
@@ -120,6 +142,7 @@ run_tests() {
   # Every tests/web/*_test.py takes the same arguments and writes into a folder
   # of its own; one failing does not hide the others.
   local t name status=0
+  same_again || status=1
   for t in "$here"/tests/web/*_test.py; do
     name="$(basename "$t" .py)"
     echo "web: $name"

@@ -12,7 +12,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -43,12 +42,15 @@ struct Session {
   // and the headless sound clock.
   std::unique_ptr<tarot::SdlDevice> device;
   tarot::HeadlessAudio counted_sound;
-  // Live: the browser's own Web Audio (SDL's audio is never opened).
+  // Live: the browser's own Web Audio. SDL's audio is never opened (it would
+  // mix on the page's main thread): see engine/web/no_mixer.cpp.
   tarot::WebAudio web_sound;
   std::unique_ptr<Game> game;
   std::shared_ptr<void> installed;
   bool automation = false;
   tarot::FramePacer pacer;
+  std::string first_screen;
+  bool first_screen_left = false;
   // How long the last callbacks that ran updates took, for the tests' figures.
   static constexpr int kTimed = 120;
   double took_ms[kTimed] = {};
@@ -84,9 +86,6 @@ std::unique_ptr<Session> start(int argc, char** argv, std::string& error) {
   tarot::PlatformOptions options;
   if (!parse(argc, argv, options, s->automation, error)) return nullptr;
   if (!s->log.open("-", error)) return nullptr;
-  // No SDL audio device: it would mix on the page's main thread. The platform
-  // notes that it has none; the sound goes through web_sound instead.
-  setenv("SDL_AUDIODRIVER", "none", 1);
   s->platform = tarot::SdlPlatform::start(options, s->log, error);
   if (!s->platform) return nullptr;
   // Pictures still downloading draw nothing until they are there (the page
@@ -108,6 +107,7 @@ std::unique_ptr<Session> start(int argc, char** argv, std::string& error) {
   if (!tarot::load_assets(*s->game, assets, error, tarot::app_assets())) return nullptr;
   s->installed = tarot::install_app(*s->game, assets);
   s->game->start();
+  s->first_screen = s->game->screen_name();
   return s;
 }
 
@@ -123,6 +123,12 @@ void tick() {
   }
   s.game->set_drawing(true);
   if (due > 0) s.took_ms[s.timed++ % Session::kTimed] = emscripten_get_now() - now;
+  // The first screen (the splash) has given way to the next (the main menu):
+  // the page may fetch the rest now, without slowing what came first.
+  if (!s.first_screen_left && s.game->screen_name() != s.first_screen) {
+    s.first_screen_left = true;
+    EM_ASM({ if (Module.onFirstScreenLeft) Module.onFirstScreenLeft(); });
+  }
   if (s.game->ended()) {
     emscripten_cancel_main_loop();
     // A picture found damaged when first drawn ends the run, as on the desktop;

@@ -83,7 +83,11 @@ def subset_font(source, dest, chars):
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
     options.notdef_outline = True
-    options.layout_features = ["*"]
+    # The browser build's text drawing applies no OpenType layout (its SDL_ttf
+    # is built without a shaper): the layout tables, and the glyphs only they
+    # reach, would never be used.
+    options.layout_features = []
+    options.drop_tables += ["GSUB", "GPOS", "GDEF", "BASE", "JSTF", "FFTM"]
     options.hinting = True
     options.glyph_names = False
     # The source's own dates stay: a subset made today equals one made tomorrow.
@@ -231,8 +235,16 @@ def main():
         return dict(entry("assets/" + n), asset=n, later=True, head=base64.b64encode(head).decode())
     app_files = [entry(n) for n in FIRST] + [dict(entry("assets/" + n), asset=n) for n in first] \
         + [later_entry(n) for n in later]
-    page_files = [entry(n) for n in ("style.css", "shell.js", "manifest.webmanifest",
-                                     "icons/icon-192.png", "icons/icon-512.png")]
+    icons = [entry(n) for n in ("icons/icon-192.png", "icons/icon-512.png")]
+    # The manifest names the icons under the same addresses as the page does,
+    # so the browser fetches each once.
+    with open(os.path.join(site, "manifest.webmanifest")) as f:
+        text = f.read()
+    for e in icons:
+        text = text.replace(f'"{e["path"]}"', f'"{e["path"]}?v={e["v"]}"')
+    with open(os.path.join(site, "manifest.webmanifest"), "w") as f:
+        f.write(text)
+    page_files = [entry(n) for n in ("style.css", "shell.js", "manifest.webmanifest")] + icons
     versions = {e["path"]: e["v"] for e in page_files}
 
     with open(os.path.join(a.page, "index.html")) as f:
@@ -248,8 +260,11 @@ def main():
     # itself checked for a change by the browser at each visit.
     with open(os.path.join(a.page, "sw.js")) as f:
         sw = f.read()
-    shell = ["./"] + [f"{e['path']}?v={e['v']}" for e in page_files]
-    every = shell + [f"{e['path']}?v={e['v']}" for e in app_files]
+    # Installed at once: the page and what it loads itself (the visit that
+    # installs has them in the browser's cache). The manifest, the icons and
+    # the app's files are kept as the page fetches them.
+    shell = ["./"] + [f"{e['path']}?v={e['v']}" for e in page_files[:2]]
+    every = ["./"] + [f"{e['path']}?v={e['v']}" for e in page_files + app_files]
     sw = sw.replace("@SHELL@", json.dumps(shell)).replace("@FILES@", json.dumps(every))
     sw = sw.replace("@VERSION@", digest((index["v"] + json.dumps(every)).encode()))
     with open(os.path.join(site, "sw.js"), "w") as f:

@@ -2,12 +2,14 @@
 """End-to-end test of the browser build in Debian's headless Chromium.
 
 Serves the built site from 127.0.0.1, drives a phone-sized page with touches
-over the DevTools protocol, and checks: the main menu shows; a tap on the card
+over the DevTools protocol, and checks: a first visit downloads at most 1.5 MB
+before the main menu and each file once; the main menu shows; a tap on the card
 of the day shows the day's card for the given date; a spread deals and a turned
 card opens its popup; the back gesture is the back key; the page's language
 follows the browser; the state JSON equals the headless program's for the same
 script, date and seed; the manifest and service worker pass Chromium's
-installability check; the app starts again with the server gone (offline).
+installability check; the app starts again with the server gone (offline); a
+failed download says so and its button fetches what was missing.
 
 Writes screenshots and the measured figures (load time, frame time, memory,
 download size) into --out; nothing here asserts on speed.
@@ -41,6 +43,10 @@ MENU = (60, 45)
 
 failures = []
 
+# Bytes a first visit may download before the main menu, the page and its icons
+# included, as served with brotli.
+BEFORE_MENU_BUDGET = 1_500_000
+
 
 def check(ok, what):
     print(("ok   " if ok else "FAIL ") + what, flush=True)
@@ -60,11 +66,51 @@ class SlowHandler(Handler):
             time.sleep(0.01)
 
 
+class SiteHandler(Handler):
+    """The site as a static host set up as docs/web.md says serves it: FILE.br or
+    FILE.gz in place of FILE to a browser that accepts it. Notes each file it
+    sends (a revalidation answered 304 sends none) with its bytes; a path in
+    `failing` gets a 503 while it is there."""
+
+    def send_head(self):
+        self.asked_at = time.monotonic()
+        path = self.path.split("?")[0]
+        if path in self.server.failing:
+            self.send_error(503)
+            return None
+        local = self.translate_path(self.path)
+        accept = self.headers.get("Accept-Encoding", "")
+        for encoding, ext in (("br", ".br"), ("gzip", ".gz")):
+            if encoding in accept and os.path.isfile(local + ext):
+                f = open(local + ext, "rb")
+                self.send_response(200)
+                self.send_header("Content-Type", self.guess_type(local))
+                self.send_header("Content-Encoding", encoding)
+                self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+                self.send_header("Vary", "Accept-Encoding")
+                self.end_headers()
+                return f
+        return super().send_head()
+
+    def copyfile(self, source, outputfile):
+        sent = 0
+        while True:
+            chunk = source.read(64 * 1024)
+            if not chunk:
+                break
+            outputfile.write(chunk)
+            sent += len(chunk)
+        self.server.requests.append(self.path.split("?")[0])
+        self.server.sent.append(sent)
+        self.server.log.append((self.asked_at, sent))
+
+
 class Server:
-    def __init__(self, site, handler_class=Handler):
+    def __init__(self, site, handler_class=SiteHandler):
         handler = functools.partial(handler_class, directory=site)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.httpd.quiet = True
+        self.httpd.requests, self.httpd.sent, self.httpd.log, self.httpd.failing = [], [], [], set()
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
@@ -153,6 +199,16 @@ def main():
         # --- the main menu, by touch --------------------------------------------------
         app.open(f"{base}?lang=en&date={DATE}&seed={SEED}")
         menu_at = app.wait_room("rm_main", timeout=60)
+        # What came before the main menu: every file asked for before the page
+        # began on the rest, which it does once the menu shows.
+        rest_at = page.wait_for("tarot.timings.rest", timeout=10)
+        offset = time.monotonic() - page.evaluate("performance.now()") / 1000
+        time.sleep(0.5)
+        before_menu = sum(n for t, n in list(server.httpd.log) if t < offset + rest_at / 1000)
+        figures["bytes_before_main_menu"] = before_menu
+        check(before_menu <= BEFORE_MENU_BUDGET and rest_at >= menu_at - 200,
+              f"a first visit downloads {before_menu / 1e6:.2f} MB before the main menu, the rest after it "
+              f"(budget {BEFORE_MENU_BUDGET / 1e6} MB)")
         figures["page_load_to_main_menu_ms"] = round(menu_at)
         figures["page_load_to_app_started_ms"] = round(page.evaluate("tarot.timings.started"))
         time.sleep(0.5)
@@ -269,6 +325,19 @@ def main():
         cached = page.wait_for("""navigator.serviceWorker.ready.then(() => caches.keys()).then(keys =>
             keys.length === 1 && caches.open(keys[0]).then(c => c.keys()).then(r => r.length))""", timeout=60)
         check(cached >= 10, f"the service worker cached the app's {cached} files")
+        # Everything has come down by now, each file once: the service worker
+        # kept what the page fetched rather than fetch it again.
+        page.wait_for("tarot.timings.everything", timeout=120)
+        every = page.evaluate("JSON.parse(document.getElementById('files').textContent).length")
+        page.wait_for(f"caches.open('tarot-files').then(c => c.keys()).then(k => k.length >= {every})", timeout=60)
+        counts = {}
+        for path in server.httpd.requests:
+            counts[path] = counts.get(path, 0) + 1
+        twice = {p: n for p, n in counts.items() if n > 1}
+        figures["bytes_first_visit"] = sum(server.httpd.sent)
+        check(not twice and counts.get("/tarot.wasm") == 1 and counts.get("/assets/sprites/spr_carta.webp") == 1,
+              f"a first visit fetches each of its {len(counts)} files once "
+              f"({figures['bytes_first_visit'] / 1e6:.2f} MB in all)" + (f"; more than once: {twice}" if twice else ""))
 
         # --- back: on the main menu the app's back key closes it, and the page goes back
         app.tap(*MENU)
@@ -337,6 +406,25 @@ def main():
         page.wait_for("window.tarot && tarot.timings.started", timeout=60)
         check(bool(shown), f"the loading bar shows the download's progress ({shown} %)")
         slow.stop()
+
+        # --- a failed download says what happened, and the button tries again -------
+        broken = Server(a.site)
+        broken.httpd.failing.add("/assets/sprites/spr_fondo.webp")
+        page.navigate(f"http://127.0.0.1:{broken.port}/?lang=en")
+        message = page.wait_for("document.getElementById('loading').classList.contains('failed') && "
+                                "!document.querySelector('#loading .retry').hidden && "
+                                "document.querySelector('#loading .status').textContent", timeout=60)
+        shot(page, "download_failed")
+        check("spr_fondo.webp" in message and "503" in message,
+              f"a failed download shows what happened and a button to try again ({message})")
+        broken.httpd.failing.clear()
+        fetched = len(broken.httpd.requests)
+        page.evaluate("document.querySelector('#loading .retry').click()")
+        page.wait_for("window.tarot && tarot.timings.started", timeout=60)
+        again = broken.httpd.requests[fetched:]
+        check("/assets/sprites/spr_fondo.webp" in again and "/tarot.wasm" not in again,
+              "the button fetches what was missing, and only that, and the app starts")
+        broken.stop()
     finally:
         browser.close()
         try:

@@ -367,7 +367,22 @@
     script.text = new TextDecoder().decode(got.get('tarot.js'));
     got.delete('tarot.js');
     document.body.appendChild(script);
-    ready.then(background, () => {});
+    // The rest once the main menu shows (or a few seconds after the start, if
+    // it takes longer), so that it takes nothing from what comes before it.
+    let rest = false;
+    const more = () => {
+      if (rest) return;
+      rest = true;
+      timings.rest = performance.now();
+      // Fetched here first, so that the service worker keeps them too.
+      const links = document.getElementById('later-head').content.cloneNode(true);
+      const hrefs = [...new Set([...links.querySelectorAll('link')].map((l) => l.getAttribute('href')))];
+      Promise.all(hrefs.map((h) => fetch(h).then((r) => r.blob()).catch(() => {})))
+        .then(() => document.head.appendChild(links));
+      background();
+    };
+    Module.onFirstScreenLeft = more;
+    ready.then(() => setTimeout(more, 3000), () => {});
   };
   const load = () => {
     loading.classList.remove('failed');

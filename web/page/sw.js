@@ -13,14 +13,21 @@ const FILES = new Set(@FILES@.map((f) => new URL(f, self.location).href));
 const CACHE = 'tarot-files';
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => Promise.all(SHELL.map(async (f) => {
-    const url = new URL(f, self.location).href;
-    if (f !== './' && await cache.match(url)) return;
-    // A versioned address always names the same bytes, so any copy will do; the
-    // page itself is fetched afresh at every visit made online (below).
-    const response = await fetch(url, { cache: 'force-cache' });
-    if (response.ok) await cache.put(url, response);
-  }))).then(() => self.skipWaiting()));
+  const page = new URL('./', self.location);
+  event.waitUntil(caches.open(CACHE).then(async (cache) => {
+    // The page as the visit that installs this opened it (its address may carry
+    // options), from the browser's HTTP cache where that visit put it.
+    const open = (await self.clients.matchAll({ type: 'window', includeUncontrolled: true }))
+      .map((c) => new URL(c.url)).find((u) => u.origin === page.origin && u.pathname === page.pathname);
+    await Promise.all(SHELL.map(async (f) => {
+      const url = new URL(f, self.location).href;
+      if (f !== './' && await cache.match(url)) return;
+      // A versioned address always names the same bytes, so any copy will do; the
+      // page itself is fetched afresh at every visit made online (below).
+      const response = await fetch(f === './' && open ? open.href : url, { cache: 'force-cache' });
+      if (response.ok) await cache.put(url, response);
+    }));
+  }).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
