@@ -140,13 +140,15 @@ run_tests() {
   cmake --build "$host" --target tarot -j"$jobs"
   "$here/scripts/setup.sh" chromium
   # Every tests/web/*_test.py takes the same arguments and writes into a folder
-  # of its own; one failing does not hide the others.
-  local t name status=0
+  # of its own; one failing does not hide the others. They run on the Python
+  # that has fontTools (the fonts' test reads them).
+  local t name py status=0
+  py="$(sed -n 's/^TAROT_FONT_PYTHON:FILEPATH=//p' "$host/CMakeCache.txt")"
   same_again || status=1
   for t in "$here"/tests/web/*_test.py; do
     name="$(basename "$t" .py)"
     echo "web: $name"
-    python3 "$t" --site "$site" --tarot "$host/app/tarot" --assets "$host/assets" \
+    "${py:-python3}" "$t" --site "$site" --tarot "$host/app/tarot" --assets "$host/assets" \
       --out "$out/test/$name" || status=1
   done
   return "$status"

@@ -30,7 +30,7 @@ sources=(
 )
 cflags="-O2"
 # Bump when the recipe below changes what it builds.
-recipe=2
+recipe=3
 jobs="${TAROT_WEB_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
 
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/tarot-web"
@@ -127,7 +127,18 @@ chain_vorbis() {
 }
 
 sdl() {
-  cm sdl2 "${src[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+  # SDL's renderer asks the GPU whether the framebuffer is complete each time
+  # it draws into a texture: in a browser a synchronous round trip, every
+  # frame, for an answer WebGL's RGBA textures always make "yes". The copy
+  # built here leaves that question out; the cached sources stay as they are.
+  local dir="$work/sdl2-src" gles2=src/render/opengles2/SDL_render_gles2.c
+  rm -rf "$dir" && cp -r "${src[libsdl2]}" "$dir"
+  perl -0pi -e 's|(        /\* Check FBO status \*/\n)(        status = data->glCheckFramebufferStatus.*?\n        }\n)|$1#ifndef __EMSCRIPTEN__\n$2#endif\n|s' "$dir/$gles2"
+  grep -q '^#ifndef __EMSCRIPTEN__$' "$dir/$gles2" || { echo "web libs: SDL's framebuffer check not found" >&2; return 1; }
+  # Sound goes through the page (Web Audio) and the app reads no joystick,
+  # haptics, sensor or battery: none of it is built into the program.
+  cm sdl2 "$dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_AUDIO=OFF \
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF
 }
 
 webp() {

@@ -374,7 +374,7 @@
       if (rest) return;
       rest = true;
       timings.rest = performance.now();
-      // Fetched here first, so that the service worker keeps them too.
+      // Fetched here first, so that the service worker keeps it too.
       const links = document.getElementById('later-head').content.cloneNode(true);
       const hrefs = [...new Set([...links.querySelectorAll('link')].map((l) => l.getAttribute('href')))];
       Promise.all(hrefs.map((h) => fetch(h).then((r) => r.blob()).catch(() => {})))
