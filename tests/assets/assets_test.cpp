@@ -294,11 +294,13 @@ struct SoundRule {
   const char* name;
   double min_s, max_s;
   int channels;
+  long rate;
 };
-const SoundRule kSounds[] = {{"snd_boton", 0.05, 0.3, 1},
-                             {"snd_barajar", 1.5, 142.0 / 60.0, 1},
-                             {"snd_repartir", 0.7, 1.3, 1},
-                             {"snd_principal", 50, 70, 2}};
+// The music is made at half the effects' rate: it has almost nothing above 6 kHz.
+const SoundRule kSounds[] = {{"snd_boton", 0.05, 0.3, 1, 44100},
+                             {"snd_barajar", 1.5, 142.0 / 60.0, 1, 44100},
+                             {"snd_repartir", 0.7, 1.3, 1, 44100},
+                             {"snd_principal", 50, 70, 2, 22050}};
 
 TEST(Sounds, EveryOneDecodesAtItsIntendedLength) {
   const json m = manifest();
@@ -309,7 +311,7 @@ TEST(Sounds, EveryOneDecodesAtItsIntendedLength) {
     Pcm pcm;
     ASSERT_TRUE(decode(kAssets / e["file"].get<std::string>(), &pcm));
     EXPECT_EQ(pcm.channels, r.channels);
-    EXPECT_EQ(pcm.rate, 44100);
+    EXPECT_EQ(pcm.rate, r.rate);
     const double seconds = static_cast<double>(pcm.left.size()) / pcm.rate;
     EXPECT_NEAR(seconds, e["seconds"].get<double>(), 0.001);
     EXPECT_GE(seconds, r.min_s);

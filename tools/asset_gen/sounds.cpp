@@ -320,8 +320,23 @@ Track render_deal() {
 
 // ---------------------------------------------------------------- encoding
 
+// The music has almost nothing above 6 kHz: at half the rate it is the same to
+// the ear in about two thirds of the bytes. A loop is filtered as the loop it is
+// (the filters start from its end), so that it still joins without a click.
+Track half_rate(const Track& x) {
+  Biquad a = Biquad::lowpass(9500, 0.54), b = Biquad::lowpass(9500, 1.31);  // fourth-order Butterworth
+  const size_t warm = std::min<size_t>(x.size(), 8192);
+  for (size_t i = x.size() - warm; i < x.size(); ++i) b.process(a.process(x[i]));
+  Track out(x.size() / 2);
+  for (size_t i = 0; i < out.size() * 2; ++i) {
+    const float y = b.process(a.process(x[i]));
+    if (i % 2 == 0) out[i / 2] = y;
+  }
+  return out;
+}
+
 bool encode(const std::filesystem::path& path, const std::vector<const Track*>& channels, float quality, int serial,
-            bool loop, std::string* error) {
+            bool loop, std::string* error, int rate = kRate) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     *error = "cannot write " + path.string();
@@ -330,7 +345,7 @@ bool encode(const std::filesystem::path& path, const std::vector<const Track*>& 
   vorbis_info vi;
   vorbis_info_init(&vi);
   const int ch = static_cast<int>(channels.size());
-  if (vorbis_encode_init_vbr(&vi, ch, kRate, quality) != 0) {
+  if (vorbis_encode_init_vbr(&vi, ch, rate, quality) != 0) {
     vorbis_info_clear(&vi);
     std::fclose(f);
     *error = "vorbis encoder refused its settings for " + path.string();
@@ -427,7 +442,8 @@ std::vector<SoundResult> render_sounds(const std::filesystem::path& dir,
   }
   if (wanted("snd_principal")) {
     const Stereo music = render_music();
-    if (!encode(dir / "snd_principal.ogg", {&music.l, &music.r}, 0.3f, 1, true, error)) return done;
+    const Track l = half_rate(music.l), r = half_rate(music.r);
+    if (!encode(dir / "snd_principal.ogg", {&l, &r}, 0.3f, 1, true, error, kRate / 2)) return done;
     done.push_back({"snd_principal", static_cast<double>(music.size()) / kRate});
   }
   return done;
