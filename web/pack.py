@@ -28,7 +28,7 @@ import sys
 
 # Characters every font keeps beyond what the texts hold: what the app itself
 # writes (digits, dates, punctuation) and what a translator may reach for.
-ALWAYS = "".join(chr(c) for c in range(0x20, 0x7F)) + "\u00a0¡«°·»¿–—‘’“”…•"
+ALWAYS = "".join(chr(c) for c in range(0x20, 0x7F)) + "\u00a0\u00ad¡«°·»¿áéíóúüñÁÉÍÓÚÜÑ–—‘’“”…•"
 
 # What the page loads before the app starts, and the order it asks for them in:
 # the program first (it compiles while the rest arrives).

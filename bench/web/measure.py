@@ -13,9 +13,10 @@ Chromium as a 915 x 412 touch phone, at 1x and at 4x CPU throttling:
 - cold (a first visit: a new profile) and warm (the visit after, with the
   service worker's copies): the time to the main menu, the bytes before it and,
   cold, the bytes of the whole visit once everything has come down;
-- a tour of the busiest screens after the menu (a spread dealt and a card's
-  popup opened, the card browser opened and scrolled): the longest main-thread
-  task, and the frames (animation callbacks) longer than 16.7 ms and 50 ms;
+- once everything has come down, a tour of the busiest screens (a spread dealt
+  and a card's popup opened, the card browser opened), each picture drawn for
+  the first time: the longest main-thread task, and the frames (animation
+  callbacks) longer than 16.7 ms and 50 ms;
 - with --lighthouse (a folder where `npm i -E lighthouse@12.2.3` was run),
   Lighthouse's mobile scores for performance, best practices and SEO, on the
   same server without the shaping (Lighthouse simulates its own slow 4G).
@@ -106,9 +107,7 @@ def tour(app, page):
     time.sleep(2.5)
     page.evaluate("history.back()")  # the app's back key: the popup closes
     time.sleep(1)
-    for _ in range(2):
-        page.evaluate("history.back()")
-        time.sleep(1)
+    app.tap(*bt.MENU)
     app.wait_room("rm_main", timeout=60)
     time.sleep(0.5)
     app.tap(716, 416)  # the card browser (its button on the main menu)
@@ -159,16 +158,19 @@ def run_cpu(site, cpu):
         app, cold = visit(page, url, cpu, server)
         start_tasks = page.evaluate("window.__bench.tasks")
         cold["longest_task_before_menu_ms"] = round(max((d for s, d in start_tasks), default=0))
-        try:
-            tour(app, page)
-        except Exception as e:  # the figures so far still say something
-            cold["tour_stopped"] = str(e)[:200]
-        cold.update(after_menu(page, cold["menu_ms"]))
-        # Everything down (a newer page says when; an older one has it all already).
+        # Everything down (a newer page says when; an older one has it all
+        # already), so that the tour draws every picture, each for the first time.
         try:
             page.wait_for("!tarot.timings.rest || tarot.timings.everything", timeout=300, interval=0.5)
         except Exception:
             pass
+        everything_ms = page.evaluate("performance.now()")
+        cold["everything_ms"] = round(everything_ms)
+        try:
+            tour(app, page)
+        except Exception as e:  # the figures so far still say something
+            cold["tour_stopped"] = str(e)[:200]
+        cold.update(after_menu(page, everything_ms))
         time.sleep(2)
         cold["bytes_whole_visit"] = sum(n for t, n in list(server.httpd.link.sent))
         out["cold"] = cold
