@@ -265,6 +265,7 @@
     let timer = null;
     const stall = () => { clearTimeout(timer); timer = setTimeout(() => control.abort(), STALL_MS); };
     stall();
+    counted.set(f.path, 0);  // a try again starts the file afresh
     let response;
     try {
       response = await fetch(f.path + '?v=' + f.v, { signal: control.signal });
@@ -332,7 +333,7 @@
     retry.focus();
   };
   const background = () => {
-    // Two at a time, in order: the first listed comes first.
+    // One at a time, in order: the first listed is the first there.
     const rest = later.filter((f) => !arrived.has('/assets/' + f.asset));
     if (!rest.length) { timings.everything = performance.now(); return; }
     const run = async () => {
