@@ -254,7 +254,11 @@
   const later = FILES.filter((f) => !automation && f.later);
   const sent = (f, encoding) =>  // what the network carries for the file
     (encoding === 'br' && f.br) || (encoding === 'gzip' && f.gz) || f.bytes;
-  const total = first.reduce((n, f) => n + (f.br || f.bytes), 0);
+  // The server's encoding, as its first answer says (brotli until then): the
+  // total is what the network carries for every file of the first stage.
+  let encoding = 'br';
+  const share = (f) => sent(f, encoding);
+  let total = first.reduce((n, f) => n + share(f), 0);
   const counted = new Map();  // path -> bytes of it that came over the network
   const done = () => first.reduce((n, f) => n + (counted.get(f.path) || 0), 0);
   timings.bytesBeforeStart = total;
@@ -274,9 +278,16 @@
       throw new LoadError(control.signal.aborted ? words.stalled(f.path) : words.offline(f.path));
     }
     if (!response.ok) { clearTimeout(timer); throw new LoadError(words.server(f.path, response.status)); }
-    // The server's own encoding, when it tells: the bar then moves by what the
-    // network carries; otherwise by the file's own bytes, scaled to its share.
-    const ratio = sent(f, response.headers.get('content-encoding')) / f.bytes;
+    // The reader gives the file's own bytes; the bar moves by what the network
+    // carries for them. A file with compressed copies tells what the server
+    // does with them (one without is always sent as it is).
+    const said = response.headers.get('content-encoding') || 'identity';
+    if (f.br && said !== encoding) {
+      encoding = said;
+      total = first.reduce((n, g) => n + share(g), 0);
+      timings.bytesBeforeStart = total;
+    }
+    const ratio = share(f) / f.bytes;
     const parts = [];
     let size = 0;
     try {
@@ -287,7 +298,7 @@
         stall();
         parts.push(value);
         size += value.length;
-        counted.set(f.path, Math.min(size * ratio, f.br || f.bytes));
+        counted.set(f.path, Math.min(size * ratio, share(f)));
         if (onBytes) onBytes();
       }
     } catch (e) {
@@ -298,7 +309,7 @@
     const bytes = new Uint8Array(size);
     let at = 0;
     for (const p of parts) { bytes.set(p, at); at += p.length; }
-    counted.set(f.path, f.br || f.bytes);
+    counted.set(f.path, share(f));
     return bytes;
   };
 
