@@ -3,7 +3,8 @@
 
 Serves the built site from 127.0.0.1, drives a phone-sized page with touches
 over the DevTools protocol, and checks: a first visit downloads at most 1.5 MB
-before the main menu and each file once; the main menu shows; a tap on the card
+before the main menu and each file once, and a returning visit after a new
+build only the files that changed; the main menu shows; a tap on the card
 of the day shows the day's card for the given date; a spread deals and a turned
 card opens its popup; the back gesture is the back key; the page's language
 follows the browser; the state JSON equals the headless program's for the same
@@ -71,6 +72,10 @@ class SiteHandler(Handler):
     FILE.gz in place of FILE to a browser that accepts it. Notes each file it
     sends (a revalidation answered 304 sends none) with its bytes; a path in
     `failing` gets a 503 while it is there."""
+
+    def __init__(self, request, client_address, server, directory=None):
+        # The server's `site`, when set, replaces the folder: a new build at the same address.
+        super().__init__(request, client_address, server, directory=getattr(server, "site", None) or directory)
 
     def send_head(self):
         self.asked_at = time.monotonic()
@@ -148,6 +153,31 @@ class App:
         px = left + (w - 1024 * scale) / 2 + x * scale
         py = top + (h - 600 * scale) / 2 + y * scale
         self.page.tap(px, py)
+
+
+def new_build(site, dest, changed):
+    """A copy of the site as the next build would make it with one file changed:
+    its content, its version in the page and in the service worker."""
+    import hashlib
+    import shutil
+    shutil.rmtree(dest, ignore_errors=True)
+    shutil.copytree(site, dest)
+    path = os.path.join(dest, changed)
+    old = hashlib.sha256(open(path, "rb").read()).hexdigest()[:12]
+    with open(path, "ab") as f:
+        f.write(b"\n")
+    new = hashlib.sha256(open(path, "rb").read()).hexdigest()[:12]
+    for ext in (".br", ".gz"):
+        if os.path.exists(path + ext):
+            os.unlink(path + ext)
+    for name in ("index.html", "sw.js"):
+        p = os.path.join(dest, name)
+        text = open(p).read().replace(old, new)
+        open(p, "w").write(text)
+        for ext in (".br", ".gz"):
+            if os.path.exists(p + ext):
+                os.unlink(p + ext)
+    return dest
 
 
 def headless_states(tarot, assets, script, lang="en"):
@@ -349,6 +379,18 @@ def main():
             check(True, "the browser's back is the app's back key (on the main menu it leaves the app)")
         except CdpError:
             check(False, "the browser's back is the app's back key (on the main menu it leaves the app)")
+
+        # --- a new build with one file changed: a returning visit fetches that one
+        # (and the page and its service worker), nothing else -----------------------------
+        server.httpd.site = new_build(a.site, os.path.join(a.out, "site-next"), "assets/LICENSES")
+        asked = len(server.httpd.requests)
+        app.open(f"{base}?lang=en&date={DATE}&seed={SEED}")
+        app.wait_room("rm_main", timeout=60)
+        page.wait_for("tarot.timings.everything", timeout=60)
+        time.sleep(2)  # the new service worker installs meanwhile
+        fetched = sorted(set(server.httpd.requests[asked:]) - {"/", "/sw.js"})
+        check(fetched == ["/assets/LICENSES"],
+              f"a new build with one file changed: a returning visit downloads that one file ({fetched})")
 
         # --- the browser's language ----------------------------------------------------
         page.send("Emulation.setUserAgentOverride", userAgent=page.evaluate("navigator.userAgent"),
