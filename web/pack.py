@@ -211,7 +211,10 @@ def main():
     shutil.rmtree(site, ignore_errors=True)
     os.makedirs(os.path.join(site, "icons"))
     first, later = pack_assets(a.assets, a.catalogue, os.path.join(site, "assets"), a.jobs)
-    for n in ("style.css", "shell.js", "manifest.webmanifest"):
+    # Every file of the page's folder but the two written below from templates.
+    page = sorted(n for n in os.listdir(a.page) if n not in ("index.html", "sw.js")
+                  and os.path.isfile(os.path.join(a.page, n)))
+    for n in page:
         shutil.copyfile(os.path.join(a.page, n), os.path.join(site, n))
     for n in ("tarot.js", "tarot.wasm"):
         shutil.copyfile(os.path.join(a.wasm, n), os.path.join(site, n))
@@ -244,7 +247,8 @@ def main():
         text = text.replace(f'"{e["path"]}"', f'"{e["path"]}?v={e["v"]}"')
     with open(os.path.join(site, "manifest.webmanifest"), "w") as f:
         f.write(text)
-    page_files = [entry(n) for n in ("style.css", "shell.js", "manifest.webmanifest")] + icons
+    loaded = [n for n in page if n != "manifest.webmanifest"]  # what the page itself loads
+    page_files = [entry(n) for n in loaded + ["manifest.webmanifest"]] + icons
     versions = {e["path"]: e["v"] for e in page_files}
 
     with open(os.path.join(a.page, "index.html")) as f:
@@ -263,7 +267,7 @@ def main():
     # Installed at once: the page and what it loads itself (the visit that
     # installs has them in the browser's cache). The manifest, the icons and
     # the app's files are kept as the page fetches them.
-    shell = ["./"] + [f"{e['path']}?v={e['v']}" for e in page_files[:2]]
+    shell = ["./"] + [f"{e['path']}?v={e['v']}" for e in page_files[:len(loaded)]]
     every = ["./"] + [f"{e['path']}?v={e['v']}" for e in page_files + app_files]
     sw = sw.replace("@SHELL@", json.dumps(shell)).replace("@FILES@", json.dumps(every))
     sw = sw.replace("@VERSION@", digest((index["v"] + json.dumps(every)).encode()))
@@ -271,7 +275,7 @@ def main():
         f.write(sw)
     compress(os.path.join(site, "sw.js"))
     size = lambda e: e.get("br", e["bytes"])
-    before = sum(size(e) for e in app_files + page_files[:2] if not e.get("later")) + size(index)
+    before = sum(size(e) for e in app_files + page_files[:len(loaded)] if not e.get("later")) + size(index)
     every_byte = sum(size(e) for e in app_files + page_files) + size(index)
     print(f"web pack: {len(app_files)} files for the app; brotli, {before / 1e6:.2f} MB before the menu, "
           f"{every_byte / 1e6:.2f} MB in all")

@@ -389,7 +389,9 @@
       // Fetched here first, so that the service worker keeps it too.
       const links = document.getElementById('later-head').content.cloneNode(true);
       const hrefs = [...new Set([...links.querySelectorAll('link')].map((l) => l.getAttribute('href')))];
-      Promise.all(hrefs.map((h) => fetch(h).then((r) => r.blob()).catch(() => {})))
+      // Without credentials, as the browser asks for a manifest: its own request
+      // then finds this copy in the HTTP cache.
+      Promise.all(hrefs.map((h) => fetch(h, { credentials: 'omit' }).then((r) => r.blob()).catch(() => {})))
         .then(() => document.head.appendChild(links));
       background();
     };
