@@ -172,14 +172,14 @@ def main():
         page.wait_for("window.tarot && tarot.timings.started", timeout=120)
         tree = Tree(page)
         state = lambda: page.evaluate("tarot.state()")
-        said = lambda: page.evaluate("document.querySelector('[aria-live]').textContent")
+        said = lambda: page.evaluate("document.getElementById('announce').textContent")
 
         signatures = []
 
         def screen(what, heading):
             """The tree has changed since the last screen, and the live region says the heading."""
             try:
-                page.wait_for(f"document.querySelector('[aria-live]').textContent === {heading!r}", timeout=10)
+                page.wait_for(f"document.getElementById('announce').textContent === {heading!r}", timeout=10)
             except CdpError:
                 pass
             sig = tree.signature()

@@ -20,6 +20,7 @@
     overflow: 'clip', pointerEvents: 'none', zIndex: '1', opacity: '0',
   });
   const live = document.createElement('div');
+  live.id = 'announce';
   live.setAttribute('aria-live', 'polite');
   live.setAttribute('role', 'status');
   Object.assign(live.style, {
