@@ -221,7 +221,7 @@ bool page_ui(const fs::path& out, double zoom, double height, const std::string&
   for (int band = 0; band < 3; ++band) screen_background(p.cr, 0, band * 600);
   cairo_t* cr = p.cr;
   // Every button at rest (left) and pressed (right), labelled as the app labels it.
-  const char* labels[4] = {"Elige tu pregunta", "Lectura de tarot", "La carta del día", "Choose your question"};
+  const char* labels[4] = {"Lectura por temas", "Tiradas de tarot", "Carta del día", "Reading by topic"};
   set_font(cr, "font_default");
   for (int i = 0; i < 4; ++i) {
     for (int st = 0; st < 2; ++st) {
