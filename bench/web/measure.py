@@ -198,13 +198,14 @@ def lighthouse(site, folder):
     try:
         subprocess.run(["node", cli, f"http://127.0.0.1:{server.port}/?lang=en", "--quiet",
                         "--chrome-path=" + (os.environ.get("CHROMIUM") or "/usr/bin/chromium"),
-                        "--chrome-flags=" + flags, "--only-categories=performance,best-practices,seo",
+                        "--chrome-flags=" + flags, "--only-categories=performance,accessibility,best-practices,seo",
                         "--output=json", "--output-path=" + report], check=True, timeout=600)
     finally:
         server.stop()
     r = json.load(open(report))
     a = r["audits"]
     return {"performance": r["categories"]["performance"]["score"],
+            "accessibility": r["categories"]["accessibility"]["score"],
             "best_practices": r["categories"]["best-practices"]["score"],
             "seo": r["categories"]["seo"]["score"],
             "total_blocking_time_ms": round(a["total-blocking-time"]["numericValue"]),

@@ -33,7 +33,8 @@
   let version = -1, places = -1, screen = '', title = '', nodes = [];
   let scale = 1, heldKey = null;
 
-  const api = () => (window.Module && Module._tarot_access_version ? Module : null);
+  // The exports exist before the program has started; calling one then throws.
+  const api = () => (window.Module && Module.calledRun && Module._tarot_access_version ? Module : null);
 
   // The app letterboxes its 1024 x 600 screen into the canvas, centred.
   const fit = () => {
