@@ -19,56 +19,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/child_process.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 
+// Every program a test starts reads the leak check's suppressions.
 pid_t spawn(const std::vector<std::string>& argv, int in, int out, const std::string& display = "") {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (in >= 0) dup2(in, 0);
-    if (out >= 0) dup2(out, 1);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
-    setenv("LSAN_OPTIONS", "suppressions=" TAROT_LSAN_SUPPRESSIONS, 0);
-    if (!display.empty()) {
-      setenv("DISPLAY", display.c_str(), 1);
-      unsetenv("WAYLAND_DISPLAY");
-      unsetenv("SDL_VIDEODRIVER");
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
+  return tarot::test_support::spawn(argv, in, out, display, TAROT_LSAN_SUPPRESSIONS);
 }
-
-std::string read_line(int fd, std::chrono::milliseconds timeout) {
-  std::string line;
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  char c = 0;
-  while (std::chrono::steady_clock::now() < until) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    if (read(fd, &c, 1) != 1) break;
-    if (c == '\n') return line;
-    line += c;
-  }
-  return "";
-}
-
-std::string output_of(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[256];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  pclose(p);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
+using tarot::test_support::output_of;
+using tarot::test_support::read_line;
 
 class KeyboardWindow : public ::testing::Test {
  protected:
