@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libsimpleini-dev nlohmann-json3-dev libcairo2-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev desktop-file-utils
-  fonts-ebgaramond python3-fonttools fonts-lato fonts-linuxlibertine libfreetype-dev libpng-dev libogg-dev
+  fonts-ebgaramond python3-fonttools fonts-lato fonts-linuxlibertine libfreetype-dev libpng-dev libwebp-dev libogg-dev
   xvfb xauth xdotool imagemagick openbox
   "$@"
 )

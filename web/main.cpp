@@ -122,11 +122,18 @@ void tick() {
     if (!s.platform->step(*s.game)) break;
   }
   s.game->set_drawing(true);
+  // What is left of a few milliseconds goes to the pictures not yet decoded.
+  s.platform->renderer().decode_ahead();
   if (due > 0) s.took_ms[s.timed++ % Session::kTimed] = emscripten_get_now() - now;
   // The first screen (the splash) has given way to the next (the main menu):
   // the page may fetch the rest now, without slowing what came first.
   if (!s.first_screen_left && s.game->screen_name() != s.first_screen) {
     s.first_screen_left = true;
+    // From the main menu on, the sheets are decoded a slice at a time (there
+    // are no threads here): decoded whole when first drawn, the card sheet
+    // would hold a frame for most of a second on a slow phone. What came
+    // before the menu was decoded while the splash showed.
+    s.platform->renderer().decode_in_slices(true);
     EM_ASM({ if (Module.onFirstScreenLeft) Module.onFirstScreenLeft(); });
   }
   if (s.game->ended()) {

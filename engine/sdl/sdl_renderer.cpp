@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <png.h>
+#include <webp/decode.h>
 
 #include <csetjmp>
 
@@ -108,6 +109,32 @@ struct SdlRenderer::Impl {
     SDL_Surface* surface = nullptr;
     std::string error;
   };
+  // A sheet decoded a slice at a time: a lossless WebP fed to libwebp's
+  // incremental decoder a piece at a time, each row as it comes halved (when
+  // the sheet is drawn at half its size) and copied into the texture. The
+  // pixels are those of a decoding in one go; any other picture is decoded in
+  // one go and then copied into the texture a slice at a time.
+  struct Slices {
+    bool begun = false;
+    bool halve = false;
+    std::vector<std::uint8_t> file;
+    std::size_t fed = 0, chunk = 32 << 10;
+    WebPIDecoder* idec = nullptr;
+    std::vector<std::uint32_t> full;  // the picture at its own size, when halved
+    int full_w = 0;
+    SDL_Surface* out = nullptr;       // the sheet as drawn, ARGB8888
+    int rows = 0, uploaded = 0;       // rows of `out` complete, and in the texture
+    bool decoded = false;
+    TexturePtr tex;
+    std::uint32_t tex_format = 0;
+    std::vector<std::uint8_t> converted;  // a strip in the texture's format, when it is not the surface's
+    bool opaque = false;
+    std::string error;
+    ~Slices() {
+      if (idec) WebPIDelete(idec);
+      SDL_FreeSurface(out);
+    }
+  };
   struct Sheet {
     TexturePtr tex;
     int w = 0, h = 0;
@@ -122,6 +149,7 @@ struct SdlRenderer::Impl {
     // Decoded again for a new density; the old texture is drawn until it is done.
     std::shared_ptr<Decoding> redecoding;
     int re_fw = 1, re_fh = 1;
+    std::unique_ptr<Slices> slices;  // being decoded a slice at a time
   };
   std::vector<Sheet> sheets{};  // handle = index + 1
   std::vector<std::shared_ptr<Decoding>> queue;  // what the decoding threads work through
@@ -133,6 +161,18 @@ struct SdlRenderer::Impl {
   std::function<bool(const std::string&)> not_arrived;  // a picture still on its way
 
   void decode(Decoding& d);
+  // Live frames without threads (the browser, once its main menu shows): a
+  // sheet is decoded and made a texture a slice at a time, a few milliseconds
+  // of each animation callback, ahead of need or when a frame first draws it;
+  // until it is whole a frame draws nothing of it, as of a picture still on
+  // its way. Off, a sheet is decoded whole when first drawn, so scripts see
+  // the same frames as the headless program.
+  bool in_slices = false;
+  double slice_spent_ms = 0;  // this callback's slicing so far
+  static constexpr double kSliceBudgetMs = 4;
+  // Advances sheet i's slices within what is left of the budget (all of it
+  // with `whole`); true when it is done (a texture, or damaged).
+  bool advance(std::size_t i, bool whole);
   void work();
   // Starts the decoding threads over `queue`; false where there are none (the browser).
   bool start_decoders();
@@ -228,6 +268,7 @@ struct SdlRenderer::Impl {
     finish_decoders();
     for (Sheet& sh : sheets) {
       if (sh.decoding) SDL_FreeSurface(sh.decoding->surface);
+      sh.slices.reset();
     }
     screen.reset();
     lines.clear();
@@ -794,6 +835,16 @@ SDL_Texture* SdlRenderer::Impl::ready(std::size_t i) {
   if (!sh.decoding) return sh.tex.get();
   Decoding& d = *sh.decoding;
   if (d.state == 0 && not_arrived && not_arrived(d.request.path)) return nullptr;
+  if (sh.slices || (in_slices && d.state == 0)) {
+    if (!sh.slices) {
+      int idle = 0;
+      if (!d.state.compare_exchange_strong(idle, 1)) return ready(i);  // a thread took it meanwhile
+      sh.slices = std::make_unique<Slices>();
+    }
+    // Live, it is drawn once it is whole; otherwise (a script) it is made whole now.
+    advance(i, !in_slices);
+    return sh.slices ? nullptr : sh.tex.get();
+  }
   int idle = 0;
   if (d.state.compare_exchange_strong(idle, 1)) {
     decode(d);
@@ -808,6 +859,183 @@ SDL_Texture* SdlRenderer::Impl::ready(std::size_t i) {
   if (!sh.tex && sheet_error.empty()) sheet_error = error;
   sh.decoding.reset();
   return sh.tex.get();
+}
+
+namespace {
+
+double now_ms() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// The file's bytes; empty when it cannot be read (a decoding in one go then says why).
+std::vector<std::uint8_t> file_bytes(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  std::uint8_t piece[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(piece, 1, sizeof piece, f)) > 0) bytes.insert(bytes.end(), piece, piece + got);
+  if (std::ferror(f)) bytes.clear();
+  std::fclose(f);
+  return bytes;
+}
+
+// The format SDL_CreateTextureFromSurface gives a texture of `s`: its own if
+// the renderer has it, else the first with alpha if it has alpha, or without.
+std::uint32_t texture_format(SDL_Renderer* renderer, const SDL_Surface* s) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.num_texture_formats == 0) return s->format->format;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+    if (info.texture_formats[i] == s->format->format) return s->format->format;
+  }
+  const bool alpha = s->format->Amask != 0;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+    const Uint32 f = info.texture_formats[i];
+    if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f) == alpha) return f;
+  }
+  return info.texture_formats[0];
+}
+
+bool is_webp(const std::vector<std::uint8_t>& f) {
+  return f.size() >= 16 && std::memcmp(f.data(), "RIFF", 4) == 0 && std::memcmp(f.data() + 8, "WEBP", 4) == 0;
+}
+
+}  // namespace
+
+bool SdlRenderer::Impl::advance(std::size_t i, bool whole) {
+  Sheet& sh = sheets[i];
+  Slices& sl = *sh.slices;
+  const Renderer::SheetRequest& r = sh.decoding->request;
+  const double start = now_ms();
+  auto time_left = [&] { return whole || slice_spent_ms + (now_ms() - start) < kSliceBudgetMs; };
+  if (!whole && slice_spent_ms >= kSliceBudgetMs) return false;
+  if (!sl.begun) {
+    sl.begun = true;
+    const bool exact_half = r.scale != 1 && r.frame_w > 0 && r.frame_h > 0 &&
+                            std::lround(r.frame_w * r.scale) * 2 == r.frame_w &&
+                            std::lround(r.frame_h * r.scale) * 2 == r.frame_h;
+    WebPBitstreamFeatures features;
+    if ((r.scale == 1 || exact_half) && !(sl.file = file_bytes(r.path)).empty() && is_webp(sl.file) &&
+        WebPGetFeatures(sl.file.data(), sl.file.size(), &features) == VP8_STATUS_OK) {
+      sl.halve = exact_half;
+      sl.out = SDL_CreateRGBSurfaceWithFormat(0, sh.w, sh.h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (sl.out && sl.halve) {
+        sl.full_w = features.width;
+        sl.full.resize(static_cast<std::size_t>(features.width) * features.height);
+        sl.idec = WebPINewRGB(MODE_BGRA, reinterpret_cast<std::uint8_t*>(sl.full.data()), sl.full.size() * 4,
+                              features.width * 4);
+      } else if (sl.out && features.width == sh.w && features.height == sh.h) {
+        // In the surface SDL_image would make of it, so that the texture is the same.
+        SDL_FreeSurface(sl.out);
+        sl.out = SDL_CreateRGBSurfaceWithFormat(0, sh.w, sh.h, features.has_alpha ? 32 : 24,
+                                                features.has_alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+        if (sl.out) {
+          sl.idec = WebPINewRGB(features.has_alpha ? MODE_RGBA : MODE_RGB, static_cast<std::uint8_t*>(sl.out->pixels),
+                                static_cast<std::size_t>(sl.out->pitch) * sl.out->h, sl.out->pitch);
+        }
+      }
+      // As a decoding in one go finds: opaque when it has no alpha at all, or,
+      // halved, when no pixel is transparent (checked as the rows come).
+      sl.opaque = sl.halve || !features.has_alpha;
+    }
+    if (!sl.idec) {
+      SDL_FreeSurface(sl.out);
+      sl.out = decode_sheet(r, sl.error);
+      sl.file.clear();
+      sl.decoded = true;
+      if (sl.out) {
+        sl.rows = sl.out->h;
+        sl.opaque = fully_opaque(sl.out);
+      }
+    }
+    if (sl.out) {
+      sl.tex_format = texture_format(renderer, sl.out);
+      sl.tex.reset(SDL_CreateTexture(renderer, sl.tex_format, SDL_TEXTUREACCESS_STATIC, sl.out->w, sl.out->h));
+      if (sl.tex) {
+        SDL_SetTextureBlendMode(sl.tex.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(sl.tex.get(), SDL_ScaleModeLinear);
+      } else {
+        sl.error = std::string("cannot make a texture: ") + SDL_GetError();
+      }
+    }
+  }
+  while (sl.tex && sl.uploaded < sl.out->h) {
+    if (!sl.decoded) {
+      const std::size_t n = std::min(sl.chunk, sl.file.size() - sl.fed);
+      const VP8StatusCode status = WebPIAppend(sl.idec, sl.file.data() + sl.fed, n);
+      sl.fed += n;
+      int last_y = 0;
+      WebPIDecGetRGB(sl.idec, &last_y, nullptr, nullptr, nullptr);
+      if (status == VP8_STATUS_OK) {
+        sl.decoded = true;
+      } else if (status != VP8_STATUS_SUSPENDED || sl.fed == sl.file.size()) {
+        sl.decoded = true;
+        last_y = -1;  // damaged: a decoding in one go names why
+      } else if (last_y <= (sl.halve ? 2 * sl.rows + 1 : sl.rows)) {
+        sl.chunk *= 2;  // the headers and their tables come whole, however long
+      }
+      if (sl.decoded && (sl.halve ? last_y / 2 : last_y) < sl.out->h) last_y = -1;
+      if (last_y < 0) {
+        sl.tex.reset();
+        SDL_FreeSurface(sl.out);
+        sl.out = decode_sheet(r, sl.error);
+        sl.rows = sl.uploaded = 0;
+        if (!sl.out) break;
+        // Decoded after all (the incremental decoder alone refused it): as in one go.
+        sl.tex = texture_of(sl.out, sl.opaque, sl.error);
+        sl.out = nullptr;  // texture_of freed it
+        sl.uploaded = 1;   // the texture holds it all
+        break;
+      }
+      const int upto = std::min(sl.out->h, sl.halve ? last_y / 2 : last_y);
+      for (; sl.rows < upto; ++sl.rows) {
+        auto* drow = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(sl.out->pixels) + sl.rows * sl.out->pitch);
+        if (sl.halve) {
+          const std::uint32_t* top = sl.full.data() + static_cast<std::size_t>(2 * sl.rows) * sl.full_w;
+          const std::uint32_t* bottom = top + sl.full_w;
+          for (int x = 0; x < sl.out->w; ++x) {
+            FourPixels four;
+            for (const std::uint32_t p : {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]}) {
+              four.add((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, p >> 24);
+            }
+            drow[x] = four.average();
+            if ((drow[x] >> 24) != 0xFF) sl.opaque = false;
+          }
+        }
+      }
+    }
+    if (sl.rows > sl.uploaded) {
+      constexpr int kStripRows = 64;  // a picture decoded in one go goes up in strips
+      const int upto = std::min(sl.rows, sl.uploaded + kStripRows);
+      const SDL_Rect strip{0, sl.uploaded, sl.out->w, upto - sl.uploaded};
+      const void* rows = static_cast<std::uint8_t*>(sl.out->pixels) + sl.uploaded * sl.out->pitch;
+      int pitch = sl.out->pitch;
+      if (sl.tex_format != sl.out->format->format) {
+        pitch = sl.out->w * SDL_BYTESPERPIXEL(sl.tex_format);
+        sl.converted.resize(static_cast<std::size_t>(pitch) * strip.h);
+        SDL_ConvertPixels(strip.w, strip.h, sl.out->format->format, rows, sl.out->pitch, sl.tex_format,
+                          sl.converted.data(), pitch);
+        rows = sl.converted.data();
+      }
+      SDL_UpdateTexture(sl.tex.get(), &strip, rows, pitch);
+      sl.uploaded = upto;
+    }
+    if (!time_left()) break;
+  }
+  slice_spent_ms += now_ms() - start;
+  const bool done = !sl.tex || !sl.out || (sl.decoded && sl.uploaded == sl.out->h);
+  if (!done) return false;
+  if (sl.tex) {
+    sh.tex = std::move(sl.tex);
+    sh.opaque = sl.opaque;
+  } else if (sheet_error.empty()) {
+    sheet_error = sl.error.empty() ? shown(r.path) + ": cannot be decoded" : sl.error;
+  }
+  sh.decoding->state = 2;
+  sh.decoding.reset();
+  sh.slices.reset();
+  screen_valid = false;  // a new texture may take a freed one's address
+  return true;
 }
 
 TexturePtr SdlRenderer::Impl::texture_of(SDL_Surface* surf, bool& opaque, std::string& error) {
@@ -983,14 +1211,16 @@ std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest
   }
   // Without threads (the browser) each picture is decoded when a frame first
   // draws it, as a frame that outruns the threads does.
-  impl_->start_decoders();
+  if (!impl_->in_slices) impl_->start_decoders();
   return out;
 }
 
 std::string SdlRenderer::damaged_sheet() const { return impl_->sheet_error; }
 
 std::string SdlRenderer::check_sheets() {
-  for (Impl::Sheet& sh : impl_->sheets) {
+  for (std::size_t i = 0; i < impl_->sheets.size(); ++i) {
+    Impl::Sheet& sh = impl_->sheets[i];
+    if (sh.slices) impl_->advance(i, true);
     if (!sh.decoding) continue;
     Impl::Decoding& d = *sh.decoding;
     int waiting = 0;
@@ -1003,6 +1233,43 @@ std::string SdlRenderer::check_sheets() {
     if (!d.surface && impl_->sheet_error.empty()) impl_->sheet_error = d.error;
   }
   return impl_->sheet_error;
+}
+
+void SdlRenderer::decode_in_slices(bool on) {
+  if (!on) {
+    for (std::size_t i = 0; i < impl_->sheets.size(); ++i) {
+      if (impl_->sheets[i].slices) impl_->advance(i, true);
+    }
+  }
+  impl_->in_slices = on;
+}
+
+void SdlRenderer::decode_ahead() {
+  Impl& m = *impl_;
+  if (m.in_slices) {
+    // The sheet a frame is waiting for first, else the next one here, in the
+    // order they were loaded.
+    std::size_t next = m.sheets.size();
+    for (std::size_t i = 0; i < m.sheets.size() && next == m.sheets.size(); ++i) {
+      if (m.sheets[i].slices) next = i;
+    }
+    for (std::size_t i = 0; i < m.sheets.size() && next == m.sheets.size(); ++i) {
+      const Impl::Sheet& sh = m.sheets[i];
+      if (sh.decoding && sh.decoding->state == 0 && !(m.not_arrived && m.not_arrived(sh.decoding->request.path))) {
+        next = i;
+      }
+    }
+    if (next < m.sheets.size() && m.slice_spent_ms < Impl::kSliceBudgetMs) {
+      if (!m.sheets[next].slices) {
+        int idle = 0;
+        if (m.sheets[next].decoding->state.compare_exchange_strong(idle, 1)) {
+          m.sheets[next].slices = std::make_unique<Impl::Slices>();
+        }
+      }
+      if (m.sheets[next].slices) m.advance(next, false);
+    }
+  }
+  m.slice_spent_ms = 0;
 }
 
 void SdlRenderer::set_waiting_check(std::function<bool(const std::string& path)> waiting) {

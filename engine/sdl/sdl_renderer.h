@@ -73,6 +73,15 @@ class SdlRenderer final : public Renderer {
   // headers there at first: while `waiting(path)` is true a sheet draws
   // nothing, and the first frame after that decodes it.
   void set_waiting_check(std::function<bool(const std::string& path)> waiting);
+  // Live frames on a machine without threads: each sheet is decoded and made
+  // a texture a slice at a time (a few milliseconds per decode_ahead() call and
+  // frame), and a frame draws nothing of a sheet until it is whole. Off (as at
+  // first), a sheet is decoded whole when a frame first draws it; turning it
+  // off finishes the sheets begun.
+  void decode_in_slices(bool on);
+  // Once per animation callback, after its frames: goes on with the sheets,
+  // the one a frame waits for first, else the next that has arrived.
+  void decode_ahead();
 
  private:
   struct Impl;
