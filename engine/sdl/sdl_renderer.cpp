@@ -118,7 +118,11 @@ struct SdlRenderer::Impl {
     bool begun = false;
     bool halve = false;
     std::vector<std::uint8_t> file;
-    std::size_t fed = 0, chunk = 32 << 10;
+    std::size_t fed = 0;
+    // The decoder keeps what it is given until its headers are whole, and then
+    // decodes what each piece holds; a smaller piece costs more in all (it
+    // starts again from its last whole rows each time).
+    static constexpr std::size_t kChunk = 16 << 10;
     WebPIDecoder* idec = nullptr;
     std::vector<std::uint32_t> full;  // the picture at its own size, when halved
     int full_w = 0;
@@ -959,9 +963,11 @@ bool SdlRenderer::Impl::advance(std::size_t i, bool whole) {
       }
     }
   }
-  while (sl.tex && sl.uploaded < sl.out->h) {
+  // To the end of the file, past the last whole frame too: a picture damaged
+  // there is refused, as a decoding in one go refuses it.
+  while (sl.tex && (!sl.decoded || sl.uploaded < sl.out->h)) {
     if (!sl.decoded) {
-      const std::size_t n = std::min(sl.chunk, sl.file.size() - sl.fed);
+      const std::size_t n = std::min(Slices::kChunk, sl.file.size() - sl.fed);
       const VP8StatusCode status = WebPIAppend(sl.idec, sl.file.data() + sl.fed, n);
       sl.fed += n;
       int last_y = 0;
@@ -971,8 +977,6 @@ bool SdlRenderer::Impl::advance(std::size_t i, bool whole) {
       } else if (status != VP8_STATUS_SUSPENDED || sl.fed == sl.file.size()) {
         sl.decoded = true;
         last_y = -1;  // damaged: a decoding in one go names why
-      } else if (last_y <= (sl.halve ? 2 * sl.rows + 1 : sl.rows)) {
-        sl.chunk *= 2;  // the headers and their tables come whole, however long
       }
       if (sl.decoded && (sl.halve ? last_y / 2 : last_y) < sl.out->h) last_y = -1;
       if (last_y < 0) {
