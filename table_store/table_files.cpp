@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "table_store/table_store.h"
@@ -117,25 +118,82 @@ bool append_json_string(std::string& out, std::string_view text) {
   return true;
 }
 
-// JSON has no infinities or NaN; such a number is written as {"number":"inf"}. Others as
-// number_to_text writes them (plain digits when whole, else the shortest form), which is
-// valid JSON, formatted in place.
-void append_json_number(std::string& out, double number) {
-  char digits[400];  // a whole double in plain digits takes at most 310 characters
-  std::to_chars_result r;
+// The longest text that put_json_string takes: its JSON form, at most six bytes a byte
+// and the quotes, fits FileSink::kRoom. Longer ones go through append_json_string.
+constexpr std::size_t kLongestPut = 8190;
+
+// Writes `text` as a JSON string at `out`, which has room for 6 * text.size() + 2 bytes:
+// the end of what it wrote, or nullptr when the text is not valid UTF-8. Plain runs are
+// copied eight bytes at a time as they are checked.
+char* put_json_string(char* out, std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  *out++ = '"';
+  while (true) {
+    while (end - p >= 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p, 8);
+      const std::uint64_t special = (v & kHighs) | ((v - kOnes * 0x20) & ~v & kHighs) | has_zero(v ^ (kOnes * '"')) |
+                                    has_zero(v ^ (kOnes * '\\'));
+      if (special) break;
+      std::memcpy(out, &v, 8);
+      out += 8;
+      p += 8;
+    }
+    while (p != end && kPlain(*p)) *out++ = *p++;
+    if (p == end) break;
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x80) {
+      const std::size_t length = utf8_length(std::string_view(p, static_cast<std::size_t>(end - p)), 0);
+      if (length == 0) return nullptr;
+      std::memcpy(out, p, length);
+      out += length;
+      p += length;
+      continue;
+    }
+    *out++ = '\\';
+    switch (c) {
+      case '"': *out++ = '"'; break;
+      case '\\': *out++ = '\\'; break;
+      case '\n': *out++ = 'n'; break;
+      case '\r': *out++ = 'r'; break;
+      case '\t': *out++ = 't'; break;
+      default:  // the other controls
+        std::memcpy(out, "u00", 3);
+        out[3] = kHex[c >> 4];
+        out[4] = kHex[c & 0xF];
+        out += 5;
+    }
+    ++p;
+  }
+  *out++ = '"';
+  return out;
+}
+
+// The most bytes that put_json_number writes: a whole double in plain digits takes at
+// most 310 characters.
+constexpr std::size_t kLongestNumber = 400;
+
+// Writes `number` as JSON at `out`, which has room for kLongestNumber bytes; the end of
+// what it wrote. JSON has no infinities or NaN; such a number is written as
+// {"number":"inf"}. Others as number_to_text writes them (plain digits when whole, else
+// the shortest form), which is valid JSON.
+char* put_json_number(char* out, double number) {
   // Whole numbers of up to 15 digits, ids among them, through 64-bit integers: the same
   // digits, found faster. They write -0 with its sign, as the fixed form does.
   if (number == std::floor(number) && std::fabs(number) < 1e15 && !(number == 0 && std::signbit(number))) {
-    r = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(number));
-  } else if (!std::isfinite(number)) {
-    out += "{\"number\":\"" + number_to_text(number) + "\"}";
-    return;
-  } else if (number == std::floor(number)) {
-    r = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed);
-  } else {
-    r = std::to_chars(digits, digits + sizeof digits, number);
+    return std::to_chars(out, out + kLongestNumber, static_cast<std::int64_t>(number)).ptr;
   }
-  out.append(digits, r.ptr);
+  if (!std::isfinite(number)) {
+    const std::string form = "{\"number\":\"" + number_to_text(number) + "\"}";
+    std::memcpy(out, form.data(), form.size());
+    return out + form.size();
+  }
+  if (number == std::floor(number)) return std::to_chars(out, out + kLongestNumber, number, std::chars_format::fixed).ptr;
+  return std::to_chars(out, out + kLongestNumber, number).ptr;
 }
 
 // Reads a JSON array of arrays of values (numbers, texts, or {"number":"inf"} and the
@@ -267,21 +325,37 @@ struct OpenFile {
   }
 };
 
-// The bytes of a table file or a CSV export, gathered a megabyte at a time and
-// handed to a WholeFileWriter, so a large table is never held whole in memory
-// and the file keeps every guarantee of write_file_whole.
+// The bytes of a table file or a CSV export, formatted in place in a buffer and handed
+// to a WholeFileWriter a megabyte at a time (smaller pieces cost more in the kernel than
+// they save in the cache), so a large table is never held whole in memory and the file
+// keeps every guarantee of write_file_whole.
 class FileSink {
  public:
   static constexpr std::size_t kFlush = std::size_t{1} << 20;
+  static constexpr std::size_t kRoom = std::size_t{1} << 16;  // the most that room() gives
 
-  explicit FileSink(const std::string& path) : writer_(path) { buffer_.reserve(kFlush + 4096); }
+  explicit FileSink(const std::string& path) : writer_(path), buffer_(new char[kFlush + kRoom]) {}
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
-  std::string& buffer() { return buffer_; }
-  // Writes out what the buffer holds once it passes a megabyte.
-  void flush_if_full() {
-    if (buffer_.size() >= kFlush) flush();
+  // Where the next `n` bytes (at most kRoom) go; done() then takes the end of what was
+  // written there.
+  char* room(std::size_t n) {
+    if (used_ + n > kFlush + kRoom) flush();
+    return buffer_.get() + used_;
+  }
+  void done(const char* end) {
+    used_ = static_cast<std::size_t>(end - buffer_.get());
+    if (used_ >= kFlush) flush();
+  }
+  void append(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t n = std::min(bytes.size(), kRoom);
+      char* at = room(n);
+      std::memcpy(at, bytes.data(), n);
+      done(at + n);
+      bytes.remove_prefix(n);
+    }
   }
 
   // Puts the file in place; false, with the reason in `error`, when it cannot.
@@ -292,12 +366,13 @@ class FileSink {
 
  private:
   void flush() {
-    writer_.write(buffer_);
-    buffer_.clear();
+    if (used_ > 0) writer_.write(std::string_view(buffer_.get(), used_));
+    used_ = 0;
   }
 
   WholeFileWriter writer_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 // Calls `visit(position)` for every live row of `cells`, in row order.
@@ -328,55 +403,66 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
   const Cells& cells = *t.cells;
   const IdIndex& index = *t.index;
 
-  // Streamed: the buffer goes out each time it passes a megabyte.
+  // Streamed: the buffer goes out each time it fills.
   FileSink sink(path);
-  std::string& content = sink.buffer();
-  content += table;
-  content += '\n';
+  sink.append(table);
+  sink.append("\n");
   try {
     json columns = json::object();
     for (const auto& [name, number] : t.columns->numbers) columns[name] = number;
-    content += columns.dump();
-    content += '\n';
+    sink.append(columns.dump());
+    sink.append("\n");
 
     // Line 3: the live cells of each column in row order; line 4: each id's row among them.
-    content += '[';
+    sink.append("[");
     for (std::size_t c = 0; c < cells.columns.size(); ++c) {
       const Column& column = cells.columns[c];
-      content += c == 0 ? "[" : ",[";
+      sink.append(c == 0 ? "[" : ",[");
       bool first = true;
       for (std::size_t b = 0; b < cells.blocks.size(); ++b) {
         const Slots& slots = cells.blocks[b];
         const Column::Block& block = column.blocks()[b];
         for (std::size_t i = 0; i < slots.size; ++i) {
           if (slots.dead != 0 && slots.is_dead(i)) continue;
-          if (!first) content += ',';
-          first = false;
           if (column.numbers()) {
-            append_json_number(content, column.number((b << kShift) | i));
-          } else if (!append_json_string(content, block.text(i))) {
-            last_error_ = not_utf8;
-            return false;
+            char* at = sink.room(kLongestNumber + 1);
+            if (!first) *at++ = ',';
+            sink.done(put_json_number(at, column.number((b << kShift) | i)));
+          } else if (const std::string_view text = block.text(i); text.size() <= kLongestPut) {
+            char* at = sink.room(6 * text.size() + 3);
+            if (!first) *at++ = ',';
+            at = put_json_string(at, text);
+            if (!at) {
+              last_error_ = not_utf8;
+              return false;
+            }
+            sink.done(at);
+          } else {
+            std::string long_text = first ? "" : ",";
+            if (!append_json_string(long_text, text)) {
+              last_error_ = not_utf8;
+              return false;
+            }
+            sink.append(long_text);
           }
+          first = false;
         }
-        sink.flush_if_full();
       }
-      content += ']';
+      sink.append("]");
     }
-    content += "]\n[";
+    sink.append("]\n[");
     // Each id's row. Ids ascend along the rows (but in a table read from a file that had
     // them otherwise), so the live ones come in order and every id between two of them
     // is a deleted one's.
     auto pair = [&](std::size_t id, std::int64_t at) {
-      char entry[64];  // ",[" id "," row "]", formatted whole and appended at once
-      char* p = entry;
+      char* p = sink.room(48);  // ",[" id "," row "]"
       if (id != 1) *p++ = ',';
       *p++ = '[';
       p = std::to_chars(p, p + 20, static_cast<std::int64_t>(id)).ptr;
       *p++ = ',';
       p = std::to_chars(p, p + 20, at).ptr;
       *p++ = ']';
-      content.append(entry, p);
+      sink.done(p);
     };
     std::size_t next = 1;  // the next id to write
     std::int64_t row = 0;
@@ -394,24 +480,20 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
         const auto id = static_cast<std::size_t>(cells.columns[0].number(pos));
         for (; next < id; ++next) pair(next, -1);
         pair(next++, row++);
-        if ((row & 0x3FF) == 0) sink.flush_if_full();
       });
     } else {
       std::vector<std::int64_t> rows(index.size(), -1);
       for_each_row(cells, kShift, [&](Position pos) {
         rows[static_cast<std::size_t>(cells.columns[0].number(pos)) - 1] = row++;
       });
-      for (; next <= rows.size(); ++next) {
-        pair(next, rows[next - 1]);
-        if ((next & 0x3FF) == 0) sink.flush_if_full();
-      }
+      for (; next <= rows.size(); ++next) pair(next, rows[next - 1]);
     }
     for (; next <= index.size(); ++next) pair(next, -1);
-    content += "]\n";
+    sink.append("]\n");
 
     json types = json::object();
     for (const auto& [name, type] : t.types->names) types[name] = type;
-    content += types.dump();
+    sink.append(types.dump());
   } catch (const json::exception&) {
     last_error_ = not_utf8;
     return false;
@@ -975,14 +1057,14 @@ bool TableStore::db_table_to_csv(std::string_view table, const std::string& path
     return false;
   }
   FileSink sink(path);
-  std::string& content = sink.buffer();
   const Cells& cells = *t.cells;
   std::vector<Value> row(cells.columns.size());
+  std::string line;
   for_each_row(cells, kShift, [&](Position pos) {
     for (std::size_t c = 0; c < row.size(); ++c) row[c] = cells.columns[c].value(pos);
-    content += csv_compose_line(row, sep);
-    content += '\n';
-    sink.flush_if_full();
+    line = csv_compose_line(row, sep);
+    line += '\n';
+    sink.append(line);
   });
   return sink.finish(last_error_);
 }
