@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "table_store/table_store.h"
@@ -61,18 +62,41 @@ struct PlainBytes {
 };
 constexpr PlainBytes kPlain;
 
-// The length of the run of plain bytes at the start of [p, end): eight bytes at a time
-// while none of them is a control, '"', '\\' or above 0x7F, then byte by byte.
+// The bytes of `v`, eight read from memory, that do not stand for themselves in a JSON
+// string (controls, '"', '\\' and those above 0x7F), as the high bit of each. A borrow
+// can mark a byte after a marked one by mistake, never one before, so the first mark is
+// always right, and only the first is used.
+std::uint64_t special_bytes(std::uint64_t v) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  auto has_zero = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  return (v & kHighs) | ((v - kOnes * 0x20) & ~v & kHighs) | has_zero(v ^ (kOnes * '"')) | has_zero(v ^ (kOnes * '\\'));
+}
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kLittleEndian = true;
+#else
+constexpr bool kLittleEndian = false;
+#endif
+
+// How many bytes of the eight of a nonzero `special_bytes` mask come before the first
+// special one: the mark of the first byte in memory is the lowest on a little-endian
+// machine. Elsewhere, 0, and the caller goes on byte by byte.
+std::size_t plain_before(std::uint64_t special) {
+  if constexpr (kLittleEndian) return static_cast<std::size_t>(__builtin_ctzll(special)) / 8;
+  return 0;
+}
+
+// The length of the run of plain bytes at the start of [p, end): eight bytes at a time,
+// and the last few byte by byte.
 std::size_t plain_run(const char* p, const char* end) {
   const char* start = p;
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-  auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
   while (end - p >= 8) {
     std::uint64_t v;
     std::memcpy(&v, p, 8);
-    const std::uint64_t special = (v & kHighs) | ((v - kOnes * 0x20) & ~v & kHighs) | has_zero(v ^ (kOnes * '"')) |
-                                  has_zero(v ^ (kOnes * '\\'));
-    if (special) break;
+    if (const std::uint64_t special = special_bytes(v)) {
+      p += plain_before(special);
+      break;
+    }
     p += 8;
   }
   while (p != end && kPlain(*p)) ++p;
@@ -118,30 +142,35 @@ bool append_json_string(std::string& out, std::string_view text) {
   return true;
 }
 
-// The longest text that put_json_string takes: its JSON form, at most six bytes a byte
-// and the quotes, fits FileSink::kRoom. Longer ones go through append_json_string.
+// The longest text that put_json_string takes: its JSON form, at most six bytes a byte,
+// the quotes and a few more, fits FileSink::kRoom. Longer ones go through append_json_string.
 constexpr std::size_t kLongestPut = 8190;
 
-// Writes `text` as a JSON string at `out`, which has room for 6 * text.size() + 2 bytes:
-// the end of what it wrote, or nullptr when the text is not valid UTF-8. Plain runs are
-// copied eight bytes at a time as they are checked.
-char* put_json_string(char* out, std::string_view text) {
+// Writes `text` as a JSON string at `out`, which has room for 6 * text.size() + 10 bytes:
+// the end of what it wrote, or nullptr when the text is not valid UTF-8. The bytes up to
+// `readable` (at least the text's end) may be read: plain runs are copied eight bytes at
+// a time as they are checked, the last eight too where the bytes after the text allow,
+// so a few bytes past what is kept may be written.
+char* put_json_string(char* out, std::string_view text, const char* readable) {
   static const char kHex[] = "0123456789abcdef";
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-  auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
   const char* p = text.data();
   const char* const end = p + text.size();
   *out++ = '"';
   while (true) {
-    while (end - p >= 8) {
+    while (readable - p >= 8) {
       std::uint64_t v;
       std::memcpy(&v, p, 8);
-      const std::uint64_t special = (v & kHighs) | ((v - kOnes * 0x20) & ~v & kHighs) | has_zero(v ^ (kOnes * '"')) |
-                                    has_zero(v ^ (kOnes * '\\'));
-      if (special) break;
       std::memcpy(out, &v, 8);
-      out += 8;
-      p += 8;
+      const std::uint64_t special = special_bytes(v);
+      const std::size_t plain = special ? plain_before(special) : 8;
+      if (plain >= static_cast<std::size_t>(end - p)) {
+        out += end - p;
+        p = end;
+        break;
+      }
+      out += plain;
+      p += plain;
+      if (special) break;
     }
     while (p != end && kPlain(*p)) *out++ = *p++;
     if (p == end) break;
@@ -429,9 +458,9 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
             if (!first) *at++ = ',';
             sink.done(put_json_number(at, column.number((b << kShift) | i)));
           } else if (const std::string_view text = block.text(i); text.size() <= kLongestPut) {
-            char* at = sink.room(6 * text.size() + 3);
+            char* at = sink.room(6 * text.size() + 11);
             if (!first) *at++ = ',';
-            at = put_json_string(at, text);
+            at = put_json_string(at, text, block.bytes.data() + block.bytes.size());
             if (!at) {
               last_error_ = not_utf8;
               return false;
@@ -648,10 +677,11 @@ class Stream {
   }
 
   // Entries of line 4 as this store writes them, "[id,row]" with a ',' and the next entry
-  // or the closing ']' after it, appended to `pairs` while they come so. Stops right after
+  // or the closing ']' after it, each passed to `add(id, row)` while they come so. Stops right after
   // an entry, before its ',' or ']', answering true; false when it took none, and the
   // caller reads the entry in full.
-  bool plain_pairs(std::vector<std::pair<double, double>>& pairs) {
+  template <typename Add>
+  bool plain_pairs(Add add) {
     bool took = false;
     while (want(48)) {
       const char* p = buffer_.data() + pos_;
@@ -666,7 +696,7 @@ class Stream {
       digits = p;
       while (static_cast<unsigned>(*p - '0') < 10 && p - digits < 18) row = row * 10 + (*p++ - '0');
       if (p == digits || (*digits == '0' && p - digits > 1) || *p++ != ']' || (*p != ',' && *p != ']')) return took;
-      pairs.emplace_back(static_cast<double>(id), static_cast<double>(negative ? -row : row));
+      add(static_cast<double>(id), static_cast<double>(negative ? -row : row));
       pos_ += static_cast<std::size_t>(p - start);
       took = true;
       if (*p != ',' || p[1] != '[') return true;
@@ -695,10 +725,10 @@ class Stream {
     return false;
   }
 
-  // A JSON string, its text appended to the last block of `column`: a text that lies in
-  // the buffer whole and has no escapes goes straight from it, others through `scratch`.
-  template <typename Column>
-  bool text(Column& column, std::string& scratch) {
+  // A JSON string, its text appended to `texts`: a text that lies in the buffer whole and
+  // has no escapes goes straight from it, others through `scratch`.
+  template <typename Texts>
+  bool text(Texts& texts, std::string& scratch) {
     if (!take('"')) return false;
     bool copied = false;  // whether the text so far is in `scratch`
     std::size_t run = pos_;
@@ -735,9 +765,9 @@ class Stream {
     }
     if (copied) {
       scratch.append(buffer_.data() + run, pos_ - run);
-      column.append(std::string_view(scratch));
+      texts.append(std::string_view(scratch));
     } else {
-      column.append(std::string_view(buffer_.data() + run, pos_ - run));
+      texts.append(std::string_view(buffer_.data() + run, pos_ - run));
     }
     ++pos_;  // the closing quote
     return true;
@@ -795,6 +825,36 @@ class Stream {
   std::size_t pos_ = 0, end_ = 0;
   bool eof_ = false;
   bool error_ = false;
+};
+
+// The texts of one block as the reader gathers them, laid out as Column::store_text lays
+// them out, and handed to the block whole once it is full: one allocation of the right
+// size a block, rather than a string grown text by text.
+struct BlockTexts {
+  std::string bytes;  // room; the first `used` bytes hold texts
+  std::size_t used = 0;
+  std::vector<std::uint32_t> offsets;
+
+  void append(std::string_view text) {
+    // Offsets are 32 bits; passing them is running out of room.
+    if (text.size() > UINT32_MAX - 5 - used) throw std::length_error("texts of one block pass 4 GiB");
+    if (bytes.size() - used < text.size() + 5) bytes.resize(std::max(2 * bytes.size(), used + text.size() + 5));
+    offsets.push_back(static_cast<std::uint32_t>(used));
+    char* p = bytes.data() + used;
+    for (std::size_t size = text.size();; size >>= 7) {
+      *p++ = static_cast<char>((size & 0x7F) | (size >= 0x80 ? 0x80 : 0));
+      if (size < 0x80) break;
+    }
+    std::memcpy(p, text.data(), text.size());
+    used = static_cast<std::size_t>(p - bytes.data()) + text.size();
+  }
+  // Gives the texts gathered to the last block of `column`, and starts again.
+  template <typename Column>
+  void hand_to(Column& column) {
+    column.fill_texts(std::string_view(bytes.data(), used), offsets);
+    used = 0;
+    offsets.clear();
+  }
 };
 
 }  // namespace
@@ -941,6 +1001,7 @@ bool TableStore::read_stream(int fd, std::string& name, Cells& cells, ColumnMap&
 
   // Line 3. The kind of a column's cells shows in its first one; line 5 confirms it.
   std::string scratch;
+  BlockTexts texts;
   std::size_t height = 0;
   std::vector<bool> seen(width, false);
   if (!in.take('[')) return give_up();
@@ -950,17 +1011,27 @@ bool TableStore::read_stream(int fd, std::string& name, Cells& cells, ColumnMap&
     if (!in.take(']')) {
       Column& column = cells.columns.emplace_back(!in.peek('"'));
       seen[c] = true;
+      // The ids store nothing in a block where each sits at its own position.
+      if (c == 0 && column.numbers()) column.make_implicit();
       do {
-        if (count % kBlock == 0) column.open_block();
+        if (count % kBlock == 0) {
+          if (count > 0 && !column.numbers()) texts.hand_to(column);
+          column.open_block();
+        }
         if (column.numbers()) {
           double x;
           if (!in.number_cell(x)) return give_up();
-          column.append(x);
-        } else if (!in.text(column, scratch)) {
+          if (c == 0) {
+            column.append_id(count, x);
+          } else {
+            column.append(x);
+          }
+        } else if (!in.text(texts, scratch)) {
           return give_up();
         }
         ++count;
       } while (in.take(','));
+      if (!column.numbers()) texts.hand_to(column);
       if (!in.take(']')) return give_up();
     } else {
       cells.columns.emplace_back(false);
@@ -970,16 +1041,38 @@ bool TableStore::read_stream(int fd, std::string& name, Cells& cells, ColumnMap&
   }
   if (!in.take(']') || !in.take('\n')) return give_up();
 
-  // Line 4.
+  // Line 4. While its entries come as this store writes them, ids 1, 2, 3 and so on each
+  // with a row that holds it, they go straight into the index; the first that does not
+  // turns them all into pairs for read_index, which checks them as the general reader does.
+  IdIndex in_order;
+  std::size_t live = 0;
+  bool ordered = true;
   std::vector<std::pair<double, double>> pairs;
-  pairs.reserve(height);
+  // Line 5 has not yet said that column 0 holds numbers.
+  const Column* ids = !cells.columns.empty() && cells.columns[0].numbers() ? &cells.columns[0] : nullptr;
+  auto add = [&](double id, double row) {
+    if (ordered) {
+      if (id == static_cast<double>(in_order.size() + 1) && row >= -1 && row < static_cast<double>(height) &&
+          row == std::floor(row) && (row < 0 || (ids && ids->number(static_cast<std::size_t>(row)) == id))) {
+        in_order.push_back(static_cast<std::int64_t>(row));
+        live += row >= 0;
+        return;
+      }
+      ordered = false;
+      pairs.reserve(height);
+      for (std::size_t k = 0; k < in_order.size(); ++k) {
+        pairs.emplace_back(static_cast<double>(k + 1), static_cast<double>(in_order[k]));
+      }
+    }
+    pairs.emplace_back(id, row);
+  };
   if (!in.take('[')) return give_up();
   if (!in.take(']')) {
     do {
-      if (in.plain_pairs(pairs)) continue;
+      if (in.plain_pairs(add)) continue;
       double id, row;
       if (!in.take('[') || !in.number(id) || !in.take(',') || !in.number(row) || !in.take(']')) return give_up();
-      pairs.emplace_back(id, row);
+      add(id, row);
     } while (in.take(','));
     if (!in.take(']')) return give_up();
   }
@@ -999,7 +1092,11 @@ bool TableStore::read_stream(int fd, std::string& name, Cells& cells, ColumnMap&
     }
   }
   fill_slots(cells, height, kBlock);
-  return read_index(pairs, cells, index, why);
+  if (!ordered) return read_index(pairs, cells, index, why);
+  if (live != height) return false;
+  index = std::move(in_order);
+  if (!index.listed()) cells.columns[0].make_implicit();
+  return true;
 }
 
 bool TableStore::read_general(const std::string_view (&lines)[5], Cells& cells, ColumnMap& columns, TypeMap& types,

@@ -72,6 +72,17 @@ void TableStore::Column::append(std::string_view text) {
   if (count + 1 == kBlock && b.bytes.capacity() - b.bytes.size() > b.bytes.size() / 64) b.bytes.shrink_to_fit();
 }
 
+void TableStore::Column::fill_texts(std::string_view bytes, const std::vector<std::uint32_t>& offsets) {
+  Block& b = blocks_.back();
+  b.bytes.assign(bytes.data(), bytes.size());
+  b.wide = !offsets.empty() && offsets.back() > UINT16_MAX;
+  if (b.wide) {
+    b.far.assign(offsets.begin(), offsets.end());
+  } else {
+    b.near.assign(offsets.begin(), offsets.end());
+  }
+}
+
 void TableStore::Column::set(Position pos, std::string_view text) {
   Block& b = blocks_[pos >> kShift];
   const std::size_t slot = pos & kMask;

@@ -399,6 +399,9 @@ class TableStore {
     // Appends a cell to the last block.
     void append(double number) { blocks_.back().push(number); }
     void append(std::string_view text);
+    // Sets the texts of the last block, which holds none: `bytes` laid out as store_text
+    // lays them out, each text starting at its offset in `offsets`.
+    void fill_texts(std::string_view bytes, const std::vector<std::uint32_t>& offsets);
     void set(Position pos, double number) { blocks_[pos >> kShift].put(pos & kMask, number); }
     void set(Position pos, std::string_view text);
     // Appends `text` with its length prefix to `bytes`; answers where it starts.
