@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -62,6 +66,19 @@ struct PlainBytes {
 };
 constexpr PlainBytes kPlain;
 
+// Texts are checked kScan bytes at a time: how many of the kScan bytes at `p` are plain,
+// up to the first that is not; kScan when all of them are.
+#if defined(__SSE2__)
+constexpr std::ptrdiff_t kScan = 16;
+std::size_t plain_in_scan(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Signed, the bytes above 0x7F are below 0x20 too.
+  const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                       _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+  const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+  return mask ? static_cast<std::size_t>(__builtin_ctz(mask)) : 16;
+}
+#else
 // The bytes of `v`, eight read from memory, that do not stand for themselves in a JSON
 // string (controls, '"', '\\' and those above 0x7F), as the high bit of each. A borrow
 // can mark a byte after a marked one by mistake, never one before, so the first mark is
@@ -72,32 +89,28 @@ std::uint64_t special_bytes(std::uint64_t v) {
   return (v & kHighs) | ((v - kOnes * 0x20) & ~v & kHighs) | has_zero(v ^ (kOnes * '"')) | has_zero(v ^ (kOnes * '\\'));
 }
 
+constexpr std::ptrdiff_t kScan = 8;
+std::size_t plain_in_scan(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  const std::uint64_t special = special_bytes(v);
+  if (!special) return 8;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr bool kLittleEndian = true;
+  return static_cast<std::size_t>(__builtin_ctzll(special)) / 8;  // the first byte's mark is the lowest
 #else
-constexpr bool kLittleEndian = false;
+  return 0;  // the caller goes on byte by byte
+#endif
+}
 #endif
 
-// How many bytes of the eight of a nonzero `special_bytes` mask come before the first
-// special one: the mark of the first byte in memory is the lowest on a little-endian
-// machine. Elsewhere, 0, and the caller goes on byte by byte.
-std::size_t plain_before(std::uint64_t special) {
-  if constexpr (kLittleEndian) return static_cast<std::size_t>(__builtin_ctzll(special)) / 8;
-  return 0;
-}
-
-// The length of the run of plain bytes at the start of [p, end): eight bytes at a time,
+// The length of the run of plain bytes at the start of [p, end): kScan bytes at a time,
 // and the last few byte by byte.
 std::size_t plain_run(const char* p, const char* end) {
   const char* start = p;
-  while (end - p >= 8) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    if (const std::uint64_t special = special_bytes(v)) {
-      p += plain_before(special);
-      break;
-    }
-    p += 8;
+  while (end - p >= kScan) {
+    const std::size_t plain = plain_in_scan(p);
+    p += plain;
+    if (plain < static_cast<std::size_t>(kScan)) break;
   }
   while (p != end && kPlain(*p)) ++p;
   return static_cast<std::size_t>(p - start);
@@ -146,23 +159,20 @@ bool append_json_string(std::string& out, std::string_view text) {
 // the quotes and a few more, fits FileSink::kRoom. Longer ones go through append_json_string.
 constexpr std::size_t kLongestPut = 8190;
 
-// Writes `text` as a JSON string at `out`, which has room for 6 * text.size() + 10 bytes:
+// Writes `text` as a JSON string at `out`, which has room for 6 * text.size() + 18 bytes:
 // the end of what it wrote, or nullptr when the text is not valid UTF-8. The bytes up to
-// `readable` (at least the text's end) may be read: plain runs are copied eight bytes at
-// a time as they are checked, the last eight too where the bytes after the text allow,
-// so a few bytes past what is kept may be written.
+// `readable` (at least the text's end) may be read: plain runs are copied kScan bytes at
+// a time as they are checked, the last ones too where the bytes after the text allow, so
+// a few bytes past what is kept may be written.
 char* put_json_string(char* out, std::string_view text, const char* readable) {
   static const char kHex[] = "0123456789abcdef";
   const char* p = text.data();
   const char* const end = p + text.size();
   *out++ = '"';
   while (true) {
-    while (readable - p >= 8) {
-      std::uint64_t v;
-      std::memcpy(&v, p, 8);
-      std::memcpy(out, &v, 8);
-      const std::uint64_t special = special_bytes(v);
-      const std::size_t plain = special ? plain_before(special) : 8;
+    while (readable - p >= kScan) {
+      std::memcpy(out, p, kScan);
+      const std::size_t plain = plain_in_scan(p);
       if (plain >= static_cast<std::size_t>(end - p)) {
         out += end - p;
         p = end;
@@ -170,7 +180,7 @@ char* put_json_string(char* out, std::string_view text, const char* readable) {
       }
       out += plain;
       p += plain;
-      if (special) break;
+      if (plain < static_cast<std::size_t>(kScan)) break;
     }
     while (p != end && kPlain(*p)) *out++ = *p++;
     if (p == end) break;
@@ -458,7 +468,7 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
             if (!first) *at++ = ',';
             sink.done(put_json_number(at, column.number((b << kShift) | i)));
           } else if (const std::string_view text = block.text(i); text.size() <= kLongestPut) {
-            char* at = sink.room(6 * text.size() + 11);
+            char* at = sink.room(6 * text.size() + 19);
             if (!first) *at++ = ',';
             at = put_json_string(at, text, block.bytes.data() + block.bytes.size());
             if (!at) {
