@@ -323,5 +323,92 @@ TEST_F(Files, ALargeTableStreamsBothWays) {
   EXPECT_EQ(back.db_record_get("t", 5, "s"), Value(-1.0));
 }
 
+// The writer copies texts many bytes at a time and reads numbers and ids through short
+// cuts; the file must still be exactly the JSON of the cells. Texts of every length up
+// to 40 with a byte that needs escaping (or none) at the edges of those steps, longer
+// texts on both sides of the longest one formatted in place, and numbers at the edges
+// of the integer short cut, checked against a plain byte-by-byte rendering.
+TEST_F(Files, EveryTextAndNumberIsWrittenAsItsJson) {
+  auto json_text = [](const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += c;
+      } else if (c == '\n') {
+        out += "\\n";
+      } else if (c == '\r') {
+        out += "\\r";
+      } else if (c == '\t') {
+        out += "\\t";
+      } else if (byte < 0x20) {
+        static const char kHex[] = "0123456789abcdef";
+        out += "\\u00";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+      } else {
+        out += c;
+      }
+    }
+    return out + "\"";
+  };
+  const std::pair<double, const char*> numbers[] = {
+      {0.0, "0"}, {-0.0, "-0"}, {1, "1"}, {-7, "-7"}, {0.5, "0.5"}, {-2.25, "-2.25"}, {123456789.125, "123456789.125"},
+      {999999999999999, "999999999999999"}, {-999999999999999, "-999999999999999"}, {1e15, "1000000000000000"},
+      {-1e15, "-1000000000000000"}, {4294967296, "4294967296"}, {1e20, "100000000000000000000"},
+      {std::numeric_limits<double>::infinity(), "{\"number\":\"inf\"}"},
+      {-std::numeric_limits<double>::infinity(), "{\"number\":\"-inf\"}"},
+      {std::numeric_limits<double>::quiet_NaN(), "{\"number\":\"nan\"}"}};
+  const std::string specials[] = {"\"", "\\", "\n", "\x01", "\x1f", "\x7f", "\xc3\xa9", "\xf0\x9f\x98\x80"};
+  std::vector<std::string> texts;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    texts.push_back(std::string(length, 'a'));
+    for (const std::size_t at : {std::size_t{0}, length / 2, length - 1, std::size_t{7}, std::size_t{8}, std::size_t{15}, std::size_t{16}}) {
+      if (at >= length) continue;
+      for (const std::string& special : specials) texts.push_back(std::string(length, 'b').replace(at, 1, special));
+    }
+  }
+  for (const std::size_t length : {8189, 8190, 8191, 20000}) {
+    texts.push_back(std::string(length, 'c'));
+    texts.push_back(std::string(length - 1, 'd') + "\x01");
+    texts.push_back("\"" + std::string(length - 1, 'e'));
+  }
+
+  TableStore store;
+  store.db_table_create("t", "s|string,n|real");
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    store.db_record_insert("t", {texts[i], numbers[i % std::size(numbers)].first});
+  }
+  for (const double id : {3.0, 1030.0, 1031.0, static_cast<double>(texts.size())}) store.db_record_delete("t", id);
+
+  std::string ids, cells, figures, index;
+  std::size_t row = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string id = std::to_string(i + 1);
+    const bool deleted = i + 1 == 3 || i + 1 == 1030 || i + 1 == 1031 || i + 1 == texts.size();
+    index += (i == 0 ? "[" : ",[") + id + "," + (deleted ? std::string("-1") : std::to_string(row++)) + "]";
+    if (deleted) continue;
+    const std::string comma = ids.empty() ? "" : ",";
+    ids += comma + id;
+    cells += comma + json_text(texts[i]);
+    figures += comma + numbers[i % std::size(numbers)].second;
+  }
+  const std::string expected = "t\n{\"id\":0,\"n\":2,\"s\":1}\n[[" + ids + "],[" + cells + "],[" + figures + "]]\n[" +
+                               index + "]\n{\"id\":\"real\",\"n\":\"real\",\"s\":\"string\"}";
+  ASSERT_TRUE(store.db_table_write("t", path("edges.table"))) << store.last_error();
+  EXPECT_TRUE(read("edges.table") == expected);
+
+  TableStore back;
+  ASSERT_TRUE(back.db_table_read(path("edges.table"))) << back.last_error();
+  for (const std::size_t i : {std::size_t{0}, std::size_t{100}, texts.size() - 2}) {
+    EXPECT_EQ(back.db_record_get("t", static_cast<double>(i + 1), "s"), Value(texts[i]));
+  }
+  ASSERT_TRUE(back.db_table_write("t", path("again.table")));
+  std::string again = expected;  // -0 reads back as an integer, 0
+  for (std::size_t at = 0; (at = again.find(",-0,", at)) != std::string::npos;) again.replace(at, 4, ",0,");
+  EXPECT_TRUE(read("again.table") == again);
+}
+
 }  // namespace
 }  // namespace tarot
