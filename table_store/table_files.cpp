@@ -551,7 +551,15 @@ std::size_t read_piece = 0;  // 0: Stream::kChunk
 
 class Stream {
  public:
-  explicit Stream(int fd) : fd_(fd) { buffer_.resize(read_piece ? read_piece : kChunk); }
+  // The buffer takes a small file whole, a larger one a quarter megabyte at a time.
+  explicit Stream(int fd) : fd_(fd) {
+    std::size_t size = kChunk;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size >= 0 && static_cast<std::uint64_t>(st.st_size) < kChunk) {
+      size = std::max<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, 4096);
+    }
+    buffer_.resize(read_piece ? read_piece : size);
+  }
 
   bool failed() const { return error_; }
 
