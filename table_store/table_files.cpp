@@ -565,7 +565,7 @@ class Stream {
 
   // Makes `n` bytes from the current one readable; false when the file ends first.
   bool want(std::size_t n) { return end_ - pos_ >= n || refill(n); }
-  bool take(char c) {
+  __attribute__((always_inline)) bool take(char c) {
     if (!want(1) || buffer_[pos_] != c) return false;
     ++pos_;
     return true;
@@ -1068,7 +1068,7 @@ bool TableStore::read_stream(int fd, std::string& name, Cells& cells, ColumnMap&
   std::vector<std::pair<double, double>> pairs;
   // Line 5 has not yet said that column 0 holds numbers.
   const Column* ids = !cells.columns.empty() && cells.columns[0].numbers() ? &cells.columns[0] : nullptr;
-  auto add = [&](double id, double row) {
+  auto add = [&](double id, double row) __attribute__((always_inline)) {
     if (ordered) {
       if (id == static_cast<double>(in_order.size() + 1) && row >= -1 && row < static_cast<double>(height) &&
           row == std::floor(row) && (row < 0 || (ids && ids->number(static_cast<std::size_t>(row)) == id))) {
