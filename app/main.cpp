@@ -7,6 +7,7 @@
 
 #include "engine/locale.h"
 #include "engine/script.h"
+#include "table_store/whole_file.h"
 #include "engine/sdl/sdl_platform.h"
 #include "shell/app.h"
 
@@ -41,7 +42,7 @@ int bad_argument(const std::string& message) {
 // A value that cannot be used: one line, quoting no more of the value than a
 // message can carry (an argument may be a hundred kilobytes long).
 int bad_value(const std::string& option, const std::string& why, const std::string& value) {
-  std::cerr << "tarot: " << option << ": " << why << ": \"" << tarot::quoted_excerpt(value) << "\"\n";
+  std::cerr << "tarot: " << option << ": " << why << ": \"" << tarot::shown(value) << "\"\n";
   return 2;
 }
 
@@ -102,7 +103,7 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     } else if (a == "--export-catalogue") {
       if (auto stop = path_value(o.export_dir, "a folder")) return stop;
     } else {
-      return bad_argument("unknown option " + tarot::quoted_excerpt(a));
+      return bad_argument("unknown option " + tarot::shown(a));
     }
   }
   return std::nullopt;

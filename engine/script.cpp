@@ -43,12 +43,6 @@ std::string dump(const nlohmann::json& j) {
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-}  // namespace
-
-std::string quoted_excerpt(std::string_view value) { return shown(value); }
-
-namespace {
-
 // Reads a descriptor without the buffering of stdio, so that a line of standard
 // input runs as soon as it arrives, and keeps why a read failed.
 class ScriptInput final : public std::streambuf {
@@ -122,7 +116,7 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
   };
   auto file_name = [&](const std::string& name) {
     if (name.size() < kMaxPathLength) return true;
-    error = cmd + ": the file name is too long: " + quoted_excerpt(name);
+    error = cmd + ": the file name is too long: " + shown(name);
     return false;
   };
   auto run_frames = [&](long n) {
@@ -179,7 +173,7 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
     if (!args(1)) return false;
     const auto* k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& p) { return w[1] == p.first; });
     if (k == std::end(kKeys)) {
-      error = "key: no key named " + quoted_excerpt(w[1]) + " (tab, shift+tab, enter, space, escape, backspace)";
+      error = "key: no key named " + shown(w[1]) + " (tab, shift+tab, enter, space, escape, backspace)";
       return false;
     }
     game_.accessibility().key_down(k->second);
@@ -202,7 +196,7 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
       return false;
     }
   } else {
-    error = "unknown command " + quoted_excerpt(cmd);
+    error = "unknown command " + shown(cmd);
     return false;
   }
   return true;

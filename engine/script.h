@@ -17,9 +17,6 @@ class Game;
 // hours of the app at 60 frames a second), and a bound on a mistyped count.
 inline constexpr long kMaxScriptFrames = 10'000'000;
 
-// The most characters of a bad value that an error message quotes.
-inline constexpr std::size_t kMaxQuoted = 80;
-
 // The longest script line, in bytes: a command and a file name fit many times
 // over, and a script that never breaks its line (/dev/zero) stops here instead of
 // filling the memory.
@@ -28,11 +25,6 @@ inline constexpr std::size_t kMaxScriptLine = 16384;
 // No system takes a longer file name; refusing one where it is given keeps every
 // later message that names the file short.
 inline constexpr std::size_t kMaxPathLength = 4096;
-
-// `value` as an error message quotes it: control and escape bytes written out
-// (\e, \xNN), whole up to kMaxQuoted characters (a UTF-8 letter counts as one),
-// else its first kMaxQuoted followed by "...".
-std::string quoted_excerpt(std::string_view value);
 
 // A script file opened for reading: a regular file or a pipe (read as its lines
 // arrive, like standard input); "-" is standard input. A folder, a device or a

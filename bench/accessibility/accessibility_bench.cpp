@@ -3,44 +3,17 @@
 // where it changes most (the browser's grid moving, a spread with its popup).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <vector>
 
-#include "engine/assets.h"
-#include "engine/game.h"
-#include "engine/sdl/sdl_platform.h"
-#include "shell/app.h"
-#include "tests/engine/fake_renderer.h"
+#include "bench/app/app_run.h"
 
 namespace tarot {
 namespace {
 
-struct Run {
-  FileLog log;  // opened nowhere: the lines are dropped
-  std::unique_ptr<SdlPlatform> platform;
-  testing::FakeRenderer fake;  // the app and framework alone, no pixels
-  std::unique_ptr<Game> game;
-  std::unique_ptr<App> app;
-
-  Run() {
-    std::string error;
-    platform = SdlPlatform::start(PlatformOptions{true, "en", Date{}, 5}, log, error);
-    if (!platform) std::abort();
-    Game::Services services = platform->services();
-    services.renderer = &fake;
-    game = std::make_unique<Game>(services);
-    if (!load_assets(*game, TAROT_BENCH_ASSETS, error)) std::abort();
-    app = install_app(*game, TAROT_BENCH_ASSETS);
-    game->start();
-    frames(61);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) game->run_frame();
-  }
-};
+using bench::AppRun;
 
 // The browser with its grid held moving: every frame changes every card's place.
-void grid_moving(Run& r) {
+void grid_moving(AppRun& r) {
   r.game->goto_screen("rm_tarotwiki");
   r.frames(2);
   Object* arrow = r.game->first("flecha");
@@ -48,23 +21,11 @@ void grid_moving(Run& r) {
   r.frames(1);
 }
 
-// The Celtic cross, every card turned, its popup open.
-void popup_open(Run& r) {
-  r.game->goto_screen("rm_thecelticcross");
-  r.frames(520);
-  for (Object* o : r.game->all("thecelticcross_cardback")) r.game->change_kind(*o, "thecelticcross_cartas");
-  r.frames(95);
-  Object* card = r.game->first("thecelticcross_cartas");
-  r.game->touch_down(card->x, card->y);
-  r.game->touch_up();
-  r.frames(40);
-}
-
 // A frame as it runs with nobody asking for the snapshot (the desktop), and with
 // the page polling it after every frame as the mirror does: the snapshot as
 // JSON when its version changed, the places alone when only they did.
-void frame(benchmark::State& state, void (*set_up)(Run&), bool page_asks) {
-  Run r;
+void frame(benchmark::State& state, void (*set_up)(AppRun&), bool page_asks) {
+  AppRun r(false);
   set_up(r);
   Accessibility& a = r.game->accessibility();
   std::uint64_t version = 0, places = 0;
@@ -97,8 +58,8 @@ void frame(benchmark::State& state, void (*set_up)(Run&), bool page_asks) {
 
 void BM_Frame_GridMoving(benchmark::State& s) { frame(s, grid_moving, false); }
 void BM_FrameAndSnapshot_GridMoving(benchmark::State& s) { frame(s, grid_moving, true); }
-void BM_Frame_PopupOpen(benchmark::State& s) { frame(s, popup_open, false); }
-void BM_FrameAndSnapshot_PopupOpen(benchmark::State& s) { frame(s, popup_open, true); }
+void BM_Frame_PopupOpen(benchmark::State& s) { frame(s, bench::open_celtic_cross, false); }
+void BM_FrameAndSnapshot_PopupOpen(benchmark::State& s) { frame(s, bench::open_celtic_cross, true); }
 BENCHMARK(BM_Frame_GridMoving)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameAndSnapshot_GridMoving)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame_PopupOpen)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@
 #include "engine/locale.h"
 #include "engine/numeric.h"
 #include "engine/script.h"
+#include "table_store/whole_file.h"
 #include "tests/engine/fake_renderer.h"
 
 namespace tarot {
@@ -502,11 +503,11 @@ TEST(Script, FramesBeyondTheCapAreRefusedBeforeAnyRuns) {
 }
 
 TEST(Script, QuotedExcerptKeepsEightyCharactersWholeSequencesIncluded) {
-  EXPECT_EQ(quoted_excerpt(std::string(80, 'a')), std::string(80, 'a'));
-  EXPECT_EQ(quoted_excerpt(std::string(81, 'a')), std::string(80, 'a') + "...");
+  EXPECT_EQ(shown(std::string(80, 'a')), std::string(80, 'a'));
+  EXPECT_EQ(shown(std::string(81, 'a')), std::string(80, 'a') + "...");
   std::string spanish;
   for (int i = 0; i < 81; ++i) spanish += "\xc3\xb1";  // ñ, two bytes each
-  EXPECT_EQ(quoted_excerpt(spanish), spanish.substr(0, 160) + "...");
+  EXPECT_EQ(shown(spanish), spanish.substr(0, 160) + "...");
 }
 
 // A manifest value of the wrong type threw out of load_assets (the program

@@ -69,8 +69,8 @@ class KeyboardWindow : public ::testing::Test {
     if (from_ >= 0) close(from_);
     for (pid_t p : {app_, xvfb_}) {
       if (p <= 0) continue;
-      // A window turns SIGTERM into a quit event that a program blocked on its
-      // script never sees, so one that has not gone within two seconds is killed.
+      // One that has not gone within two seconds is killed, so that a stuck
+      // program fails the test rather than hanging it.
       kill(p, SIGTERM);
       bool gone = false;
       for (int i = 0; i < 40 && !gone; ++i) {
