@@ -30,7 +30,7 @@ sources=(
 )
 cflags="-O2"
 # Bump when the recipe below changes what it builds.
-recipe=3
+recipe=4
 jobs="${TAROT_WEB_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
 
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/tarot-web"
@@ -111,7 +111,21 @@ chain_png_freetype() {
   zlib
   cm libpng "${src[libpng1.6]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
     -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" -DM_LIBRARY=
-  cm freetype "${src[freetype]}" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
+  # The app's fonts are OpenType with CFF outlines: FreeType's other font
+  # drivers and renderers (TrueType's bytecode, Type 1, bitmap fonts, SDF, SVG)
+  # are left out of its module list, so the program links none of them.
+  local ft="$work/freetype-src"
+  rm -rf "$ft" && cp -r "${src[freetype]}" "$ft"
+  cat >"$ft/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, cff_driver_class )
+FT_USE_MODULE( FT_Module_Class, psaux_module_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, pshinter_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+MODULES
+  cm freetype "$ft" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
     -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 }
 
@@ -179,9 +193,13 @@ sdl_addon sdl2_mixer "${src[libsdl2-mixer]}" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXE
   -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_WAVE=ON \
   -DVorbis_vorbisfile_LIBRARY="$prefix/lib/libvorbisfile.a" -DVorbis_vorbisfile_INCLUDE_PATH="$prefix/include" \
   -DOgg_LIBRARY="$prefix/lib/libogg.a" -DOgg_INCLUDE_PATH="$prefix/include" & pids+=($!)
+# The app's pictures are PNG and WebP: no other format is built in.
 sdl_addon sdl2_image "${src[libsdl2-image]}" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
   -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF \
   -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=ON -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_AVIF=OFF \
+  -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
+  -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
+  -DSDL2IMAGE_XV=OFF \
   -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include" \
   -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
   -Dwebp_LIBRARY="$prefix/lib/libwebp.a" -Dwebp_INCLUDE_PATH="$prefix/include" & pids+=($!)
