@@ -4,11 +4,11 @@
 #include "catalogue/catalogue.h"
 #include "engine/game.h"
 #include "engine/script.h"
+#include "files/whole_file.h"
 #include "readings/readings.h"
 #include "shell/app.h"
 #include "shell/texts_check.h"
 #include "spreads/spreads.h"
-#include "table_store/whole_file.h"
 
 namespace tarot {
 

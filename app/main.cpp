@@ -7,8 +7,8 @@
 
 #include "engine/locale.h"
 #include "engine/script.h"
-#include "table_store/whole_file.h"
 #include "engine/sdl/sdl_platform.h"
+#include "files/whole_file.h"
 #include "shell/app.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/game.h"
-#include "table_store/whole_file.h"
+#include "files/whole_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

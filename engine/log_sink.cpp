@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "table_store/whole_file.h"
+#include "files/whole_file.h"
 
 namespace tarot {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/game.h"
-#include "table_store/whole_file.h"
+#include "files/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

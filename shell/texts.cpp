@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "table_store/whole_file.h"
+#include "files/whole_file.h"
 
 // Values are kept as the bytes of the file (UTF-8 here): no wide-character
 // conversion, and so no need for the converter library.

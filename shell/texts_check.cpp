@@ -2,8 +2,8 @@
 
 #include <sstream>
 
+#include "files/whole_file.h"
 #include "shell/texts.h"
-#include "table_store/whole_file.h"
 
 namespace tarot {
 

@@ -18,8 +18,8 @@
 #include <stdexcept>
 #include <nlohmann/json.hpp>
 
+#include "files/whole_file.h"
 #include "table_store/table_store.h"
-#include "table_store/whole_file.h"
 
 namespace tarot {
 namespace {

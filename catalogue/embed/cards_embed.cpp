@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "table_store/whole_file.h"
+#include "files/whole_file.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include <utility>
 
 #include "engine/game.h"
-#include "table_store/whole_file.h"
 #include "engine/screen_mapping.h"
+#include "files/whole_file.h"
 
 namespace tarot {
 

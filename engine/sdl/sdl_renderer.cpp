@@ -25,7 +25,7 @@
 
 #include "engine/assets.h"
 #include "engine/sdl/desktop.h"
-#include "table_store/whole_file.h"
+#include "files/whole_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -13,7 +13,7 @@
 #include "engine/locale.h"
 #include "engine/numeric.h"
 #include "engine/script.h"
-#include "table_store/whole_file.h"
+#include "files/whole_file.h"
 #include "tests/engine/fake_renderer.h"
 
 namespace tarot {

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "table_store/table_store.h"
-#include "tests/table_store/file_size_limit.h"
+#include "tests/files/file_size_limit.h"
 
 namespace tarot {
 namespace {

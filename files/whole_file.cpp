@@ -1,4 +1,4 @@
-#include "table_store/whole_file.h"
+#include "files/whole_file.h"
 
 #include <atomic>
 #include <cerrno>

@@ -16,8 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "table_store/whole_file.h"
-#include "tests/table_store/file_size_limit.h"
+#include "files/whole_file.h"
+#include "tests/files/file_size_limit.h"
 
 namespace tarot {
 namespace {

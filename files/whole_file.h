@@ -2,10 +2,10 @@
 // person or another program may read (table files, CSV exports, state dumps,
 // screenshots), and the way it reads a file it was given.
 //
-// It stands beside the table store, as a library of its own on the standard
-// library and POSIX alone, because the store must keep building from the standard
-// library and the serialization library only; the engine and the card compiler
-// link this small library, not the table engine.
+// A library of its own on the standard library and POSIX alone, the lowest layer:
+// the table store, which must keep building from the standard library and the
+// serialization library only, writes through it, and so do the engine, the card
+// compiler and the program, none of which links the table engine for it.
 #pragma once
 
 #include <cstddef>
