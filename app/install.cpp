@@ -1,12 +1,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/app_root.h"
 #include "catalogue/catalogue.h"
 #include "engine/game.h"
 #include "engine/script.h"
 #include "files/whole_file.h"
 #include "readings/readings.h"
-#include "shell/app.h"
 #include "shell/texts_check.h"
 #include "spreads/spreads.h"
 

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "app/app_root.h"
 #include "engine/locale.h"
 #include "engine/script.h"
 #include "engine/sdl/sdl_platform.h"
 #include "files/whole_file.h"
-#include "shell/app.h"
 
 namespace {
 
@@ -114,10 +114,6 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options opt;
   if (auto stop = parse(argc, argv, opt)) return *stop;
-  return tarot::launch({opt.headless, opt.lang, opt.date, opt.seed, opt.script, opt.log, opt.assets, opt.export_dir,
-                        argv[0]},
-                       {[](tarot::Game& game, const std::string& assets) -> std::shared_ptr<void> {
-                          return tarot::install_app(game, assets);
-                        },
-                        tarot::export_catalogue, tarot::app_assets()});
+  return tarot::launch(
+      {opt.headless, opt.lang, opt.date, opt.seed, opt.script, opt.log, opt.assets, opt.export_dir, argv[0]});
 }

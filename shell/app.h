@@ -3,7 +3,6 @@
 // build. One App lives for the whole run; kinds hold a reference to it.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,17 +38,9 @@ struct App {
   std::vector<std::string> texts(const std::vector<std::string>& keys) const;
 };
 
-// Registers every kind and screen of the app. The first screen is rm_splash,
-// the next rm_main.
-std::unique_ptr<App> install_app(Game& game, const std::string& assets_dir);
-
 // Every picture, font and sound the app draws or plays, by its manifest name: a
 // manifest without one of them is refused at start-up.
 const AssetNames& app_assets();
-
-// Builds the catalogue in a fresh store and writes its four tables as CSV files
-// (separator ",") into `dir`. False, with a message naming the file, on failure.
-bool export_catalogue(const std::string& dir, std::string& error);
 
 // The shell's kinds and screens; it runs before the readings and spreads add
 // theirs (readings/readings.h, spreads/spreads.h).

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/app_root.h"
 #include "engine/assets.h"
 #include "engine/game.h"
 #include "engine/headless/headless_audio.h"
@@ -28,7 +29,6 @@
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/web/frame_pacer.h"
 #include "engine/web/web_audio.h"
-#include "shell/app.h"
 #include "web/access.h"
 
 namespace {

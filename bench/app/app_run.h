@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/app_root.h"
 #include "engine/assets.h"
 #include "engine/game.h"
 #include "engine/sdl/sdl_platform.h"
-#include "shell/app.h"
 #include "tests/engine/fake_renderer.h"
 
 namespace tarot::bench {

@@ -2,17 +2,12 @@
 #include <SDL_image.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <thread>
 #include <vector>
 
-#include "engine/assets.h"
 #include "engine/headless/headless_audio.h"
 #include "engine/headless/recording_ads.h"
-#include "engine/script.h"
 #include "engine/sdl/desktop.h"
 #include "engine/sdl/sdl_platform.h"
 #include "engine/sdl/sdl_renderer.h"
@@ -123,6 +118,14 @@ Game::Services SdlPlatform::services() {
 
 SdlRenderer& SdlPlatform::renderer() { return *parts_->renderer; }
 Device& SdlPlatform::device() { return *parts_->device; }
+
+bool SdlPlatform::set_icon(const std::string& assets_dir, std::string& error) {
+  return set_window_icon(parts_->renderer->window(), assets_dir, error);
+}
+
+void SdlPlatform::keep_text_readable() {
+  set_minimum_window_size(parts_->renderer->window(), parts_->renderer->smallest_font_size());
+}
 void SdlPlatform::frame(Game& game) {
   game.run_frame();
   if (game.frame() == 1) trace_startup("first-frame");
@@ -164,102 +167,6 @@ void SdlPlatform::run(Game& game) {
       next = now;  // fell far behind (a pause, a debugger): do not race to catch up
     }
   }
-}
-
-namespace {
-
-// True, with the message written, when a picture turned out damaged.
-bool damaged(SdlPlatform& platform) {
-  const std::string error = platform.renderer().damaged_sheet();
-  if (error.empty()) return false;
-  std::cerr << "tarot: " << error << "\n";
-  return true;
-}
-
-}  // namespace
-
-int launch(const LaunchOptions& o, const AppEntry& app) {
-  if (!o.export_dir.empty()) {
-    std::string error;
-    if (!app.export_catalogue(o.export_dir, error)) {
-      std::cerr << "tarot: " << error << "\n";
-      return 2;
-    }
-    return 0;
-  }
-
-  const std::string assets = o.assets.empty() ? default_assets_dir(o.program_path) : o.assets;
-  if (assets.empty()) {
-    std::cerr << "tarot: no assets found beside the program; give them with --assets DIR\n";
-    return 2;
-  }
-
-  std::string error;
-  FileLog log;
-  if (!log.open(o.log, error)) {
-    std::cerr << "tarot: " << error << "\n";
-    return 2;
-  }
-  // One window per user and display. Scripts and headless runs are tools: any
-  // number of them run beside each other and beside a person's window.
-  SingleInstance::Claim one_copy;
-  if (!o.headless && o.script.empty()) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    one_copy = SingleInstance::claim(runtime ? runtime : "", display_session(), post_raise_request);
-    if (one_copy.role == SingleInstance::Role::other_raised) {
-      std::cout << "tarot: already running; its window was brought to the front\n";
-      return 0;
-    }
-  }
-  trace_startup("main");
-  std::unique_ptr<SdlPlatform> platform =
-      SdlPlatform::start(PlatformOptions{o.headless, o.language, o.date, o.seed}, log, error);
-  if (!platform) {
-    std::cerr << "tarot: " << error << "\n";
-    return 2;
-  }
-  trace_startup("platform");
-  // The listener posts into SDL's queue: it stops before the platform does.
-  struct StopListening {
-    std::unique_ptr<SingleInstance>& instance;
-    ~StopListening() { instance.reset(); }
-  } stop_listening{one_copy.instance};
-  if (!one_copy.note.empty()) platform->device().log("one copy: not checked, " + one_copy.note);
-  SDL_Window* window = platform->renderer().window();
-  if (window && !set_window_icon(window, assets, error)) platform->device().log("window icon: " + error);
-  Game game(platform->services());
-  if (!load_assets(game, assets, error, app.assets)) {
-    std::cerr << "tarot: " << error << "\n";
-    return 2;
-  }
-  // The smallest face loaded is the smallest text drawn: the card texts' 21 px.
-  // Only the pulsing profile label is drawn scaled down, its 24 px face to 0.9.
-  set_minimum_window_size(window, platform->renderer().smallest_font_size());
-  trace_startup("assets");
-  std::shared_ptr<void> installed = app.install(game, assets);
-  trace_startup("app");
-  game.start();
-  // Every picture whole before the first frame: one found damaged only when a
-  // screen drew it would end the app in the middle of its use.
-  if (const std::string damaged = platform->renderer().check_sheets(); !damaged.empty()) {
-    std::cerr << "tarot: " << damaged << "\n";
-    return 2;
-  }
-
-  if (!o.script.empty()) {
-    std::unique_ptr<std::streambuf> source = open_script(o.script, error);
-    if (!source) {
-      std::cerr << "tarot: " << error << "\n";
-      return 2;
-    }
-    std::istream in(source.get());
-    ScriptRunner runner(game, [&] { platform->step(game); }, std::cout);
-    const int status = runner.run(in, std::cerr);
-    return damaged(*platform) ? 2 : status;
-  }
-  if (o.headless) return 0;  // nothing drives a headless run without a script
-  platform->run(game);
-  return damaged(*platform) ? 2 : 0;
 }
 
 bool read_picture(const std::string& path, Picture& out, std::string& error) {

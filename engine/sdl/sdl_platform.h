@@ -4,14 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
 #include "engine/game.h"
 #include "engine/log_sink.h"
 #include "engine/ports.h"
@@ -130,6 +128,15 @@ class SdlPlatform {
   SdlRenderer& renderer();
   Device& device();
 
+  // Gives the window the program's icon from the asset folder; true, doing
+  // nothing, headless. False, with `error`, when the picture cannot be read: the
+  // window keeps the desktop's default.
+  bool set_icon(const std::string& assets_dir, std::string& error);
+  // Keeps the window from shrinking below the size at which the smallest font
+  // loaded so far stays readable (minimum_window_size, engine/sdl/desktop.h);
+  // nothing headless.
+  void keep_text_readable();
+
   // One frame: the window's pending events, then the game's frame. For a loop
   // the platform does not own, such as a browser's animation callback, and for
   // scripts. False once the window was closed or the app ended.
@@ -145,31 +152,6 @@ class SdlPlatform {
   void frame(Game& game);
   std::unique_ptr<Parts> parts_;
 };
-
-// What the program was asked to do, as its command line says it.
-struct LaunchOptions {
-  bool headless = false;
-  std::optional<std::string> language;
-  std::optional<Date> date;
-  std::optional<std::uint64_t> seed;
-  std::string script, log, assets, export_dir;
-  std::string program_path;  // argv[0], to find the assets beside the program
-};
-
-// The app on top of the framework, handed in by the program.
-struct AppEntry {
-  // Registers the app's kinds and screens; what it returns lives for the run.
-  std::function<std::shared_ptr<void>(Game& game, const std::string& assets_dir)> install;
-  // Writes the catalogue as CSV files into a folder. False, with `error`, on failure.
-  std::function<bool(const std::string& dir, std::string& error)> export_catalogue;
-  // What the app draws and plays; a manifest without one of them is refused.
-  AssetNames assets;
-};
-
-// The whole program after its options were read: exports the catalogue, or
-// starts the platform, loads the assets, installs the app and runs it from the
-// script or in the window. Returns the exit status (see docs/automation.md).
-int launch(const LaunchOptions& options, const AppEntry& app);
 
 // A PNG read back as 0xAARRGGBB pixels, row by row; for tests that look at screenshots.
 struct Picture {

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/app_root.h"
 #include "engine/assets.h"
 #include "engine/log_sink.h"
 #include "engine/sdl/sdl_platform.h"
