@@ -23,9 +23,9 @@ std::string position_caption(App& app, const SpreadDef& s, const Object& card) {
 
 }  // namespace
 
-void register_spreads_labels(App& app) {
+void register_spreads_labels(App& app, const std::vector<SpreadDef>& rows) {
   Accessibility& a = app.game.accessibility();
-  for (const SpreadDef& spread : spread_table()) {
+  for (const SpreadDef& spread : rows) {
     const SpreadDef* s = &spread;
     a.label(s->back_kind(), [&app, s](const Object& o) { return AccessLabel{position_caption(app, *s, o), {}}; });
     // The face shows the back until it is half turned, and its card from then on.

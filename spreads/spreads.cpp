@@ -62,13 +62,15 @@ Kind restart_button(App& app) {
 
 }  // namespace
 
-void register_spreads(App& app) {
+void register_spreads(App& app) { register_spreads(app, spread_table(), refused_spread_rows()); }
+
+void register_spreads(App& app, const std::vector<SpreadDef>& rows, const std::vector<std::string>& refused) {
   Game& g = app.game;
-  for (const std::string& line : refused_spread_rows()) g.log(line);
+  for (const std::string& line : refused) g.log(line);
   register_popup(app);
   g.add_kind(restart_button(app));
   std::vector<Placed> menu;
-  for (const SpreadDef& s : spread_table()) {
+  for (const SpreadDef& s : rows) {
     g.add_kind(go_button(app, s.menu_button_kind(), s.word, s.intro_screen));
     menu.push_back({s.menu_button_kind(), s.menu.x, s.menu.y, {}});
     g.add_kind(spread_controller_kind(app, s));
@@ -80,7 +82,7 @@ void register_spreads(App& app) {
     add_screen_with_way_back(g, s.spread_screen, spread_layout(s));
   }
   g.place(kSpreadMenuScreen, menu);
-  register_spreads_labels(app);
+  register_spreads_labels(app, rows);
 }
 
 }  // namespace tarot

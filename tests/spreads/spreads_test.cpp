@@ -13,9 +13,14 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
+#include "engine/assets.h"
+#include "engine/log_sink.h"
+#include "engine/sdl/sdl_platform.h"
+#include "shell/app.h"
 #include "spreads/popup.h"
 #include "spreads/spread_card.h"
 #include "spreads/spread_table.h"
+#include "spreads/spreads.h"
 #include "tests/support/app_harness.h"
 
 namespace tarot {
@@ -162,6 +167,31 @@ TEST(SpreadTable, ARowOfMoreThanTenCardsIsLeftOutAndNamed) {
   EXPECT_EQ(refused, std::vector<std::string>{"spread thewheel has 11 cards, more than 10: left out"});
   EXPECT_EQ(refused_spread_rows(), std::vector<std::string>{});
   for (const SpreadDef& s : spread_table()) EXPECT_LE(s.cards(), kSpreadSlots) << s.name;
+}
+
+// The spreads layer writes each refused row to the debug log when it registers
+// the table, and makes the rows kept as ever.
+TEST(SpreadTable, RegisteringTheSpreadsLogsEachRefusedRow) {
+  SpreadDef eleven = *find_spread("therelationship");
+  eleven.name = "thewheel";
+  eleven.places.push_back({512, 300});
+  eleven.creation_order.push_back(11);
+  std::vector<std::string> refused;
+  const std::vector<SpreadDef> rows = keep_layable_rows({*find_spread("fivecards"), eleven}, refused);
+
+  MemoryLog log;
+  std::string error;
+  auto platform = SdlPlatform::start(PlatformOptions{true, "en", parse_date("2026-12-23"), 1}, log, error);
+  ASSERT_TRUE(platform) << error;
+  Game game(platform->services());
+  App app{game, {}, {}, std::string(TAROT_TEST_ASSETS) + "/textos.ini", build_settings()};
+  register_shell(app);
+  register_spreads(app, rows, refused);
+
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "spread thewheel has 11 cards, more than 10: left out"), 1)
+      << ::testing::PrintToString(log.lines);
+  EXPECT_NE(game.find_kind("control_fivecards"), nullptr);
+  EXPECT_EQ(game.find_kind("control_thewheel"), nullptr);
 }
 
 TEST(SpreadEngine, MirrorCardSixTurnsOnlyAfterFrame400) {
