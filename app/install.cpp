@@ -18,7 +18,7 @@ std::unique_ptr<App> install_app(Game& game, const std::string& assets_dir) {
   App& a = *app;
   // The app runs on without its captions, as it must; the log says why they are empty.
   if (const std::string problem = texts_file_problem(a.texts_path); !problem.empty()) game.device().log(problem);
-  game.set_globals_writer([&a](nlohmann::json& out) { a.state.write(out); });
+  game.registry().set_globals_writer([&a](FieldWriter& out) { a.state.write(out); });
   register_shell(a);
   register_readings(a);
   register_spreads(a);

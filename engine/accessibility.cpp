@@ -99,12 +99,14 @@ void reading_order(std::vector<AccessNode>& nodes) {
 }  // namespace
 
 struct Accessibility::Candidate {
-  Object* o = nullptr;
+  const Object* o = nullptr;
   Box box;
   std::vector<const Drawing::DrawnText*> texts;
 };
 
-Accessibility::Accessibility(Game& game) : game_(game) {}
+Accessibility::Accessibility(const Registry& registry, const Objects& objects, const Screens& screens, Input& input,
+                             const Drawing& drawing)
+    : registry_(registry), objects_(objects), screens_(screens), input_(input), drawing_(drawing) {}
 
 void Accessibility::label(std::string kind, AccessLabelFn fn) { labels_.insert_or_assign(std::move(kind), std::move(fn)); }
 void Accessibility::heading(std::string kind) { headings_[std::move(kind)] = true; }
@@ -116,20 +118,18 @@ void Accessibility::title(std::string screen, std::function<std::string()> fn) {
 void Accessibility::collect(std::vector<Candidate>& out) {
   out.clear();
   std::map<ObjectId, std::size_t> index;
-  for (const auto& up : game_.objects_) {
-    Object& o = *up;
-    if (!o.alive()) continue;
+  objects_.each([&](const Object& o) {
     const bool labelled = labels_.count(o.kind().name) > 0;
-    const SpriteInfo* s = game_.sprite(o.sprite);
+    const SpriteInfo* s = registry_.sprite(o.sprite);
     if (!pressable(o) && !labelled && !headings_.count(o.kind().name)) {
       index[o.id()] = out.size();  // may still hold texts
       out.push_back({&o, {}, {}});
-      continue;
+      return;
     }
     index[o.id()] = out.size();
     out.push_back({&o, sprite_box(o, s), {}});
-  }
-  for (const Drawing::DrawnText& t : game_.drawn_texts()) {
+  });
+  for (const Drawing::DrawnText& t : drawing_.drawn_texts()) {
     auto it = index.find(t.owner);
     if (it == index.end() || t.text.empty()) continue;
     Candidate& c = out[it->second];
@@ -137,9 +137,9 @@ void Accessibility::collect(std::vector<Candidate>& out) {
     Box b{t.left, t.top, t.width, t.height};
     if (t.target != 0) {
       // Into the screen's space through where its canvas was drawn; a canvas not drawn shows nothing.
-      auto drawn = std::find_if(game_.drawn_canvases().begin(), game_.drawn_canvases().end(),
+      auto drawn = std::find_if(drawing_.drawn_canvases().begin(), drawing_.drawn_canvases().end(),
                                 [&](const Drawing::DrawnCanvas& d) { return d.canvas == t.target; });
-      if (drawn == game_.drawn_canvases().end()) continue;
+      if (drawn == drawing_.drawn_canvases().end()) continue;
       b.x += drawn->x;
       b.y += drawn->y;
     }
@@ -153,19 +153,19 @@ void Accessibility::collect(std::vector<Candidate>& out) {
 void Accessibility::build() {
   std::vector<Candidate> cands;
   collect(cands);
-  const std::vector<Object*> order = game_.draw_order();
+  const std::vector<Object*> order = objects_.draw_order();
   std::map<ObjectId, std::size_t> rank;
   std::vector<Box> boxes(order.size());  // empty for an object that no touch reaches
   for (std::size_t i = 0; i < order.size(); ++i) {
     rank[order[i]->id()] = i;
-    boxes[i] = sprite_box(*order[i], game_.sprite(order[i]->sprite));
+    boxes[i] = sprite_box(*order[i], registry_.sprite(order[i]->sprite));
   }
   const Box screen{0, 0, kScreenWidth, kScreenHeight};
 
   AccessSnapshot next;
-  next.screen = game_.screen_name();
+  next.screen = screens_.screen_name();
   for (Candidate& c : cands) {
-    Object& o = *c.o;
+    const Object& o = *c.o;
     AccessNode n;
     n.id = o.id();
     n.kind = o.kind().name;
@@ -182,13 +182,13 @@ void Accessibility::build() {
       }
       if (!above.empty()) {
         bool reachable = false;
-        const SpriteInfo* s = game_.sprite(o.sprite);
+        const SpriteInfo* s = registry_.sprite(o.sprite);
         for (int i = 0; i < kSamples && !reachable; ++i) {
           for (int j = 0; j < kSamples && !reachable; ++j) {
             double px = 0, py = 0;
             frame_to_screen(o, *s, s->width() * (i + 0.5) / kSamples, s->height() * (j + 0.5) / kSamples, px, py);
             reachable = std::none_of(above.begin(), above.end(),
-                                     [&](const Object* a) { return game_.point_on(*a, px, py); });
+                                     [&](const Object* a) { return objects_.point_on(*a, px, py); });
           }
         }
         if (!reachable) continue;
@@ -337,7 +337,7 @@ void Accessibility::key_down(AccessKey key) {
     case AccessKey::space:
       if (!key_held_ && focus_ != kNoObject && press(focus_)) key_held_ = true;
       return;
-    case AccessKey::back: game_.press_back(); return;
+    case AccessKey::back: input_.press_back(); return;
   }
 }
 
@@ -361,35 +361,35 @@ bool Accessibility::set_focus(ObjectId id) {
 
 // A point of the object where a touch reaches it; false when it lies under others everywhere.
 bool Accessibility::touch_point(ObjectId id, double& px, double& py) {
-  const Object* o = game_.find(id);
-  const SpriteInfo* s = o ? game_.sprite(o->sprite) : nullptr;
+  const Object* o = objects_.find(id);
+  const SpriteInfo* s = o ? registry_.sprite(o->sprite) : nullptr;
   if (!s) return false;
   // The middle first, then the rest of the grid.
   frame_to_screen(*o, *s, s->width() / 2, s->height() / 2, px, py);
-  if (game_.object_at(px, py) == o) return true;
+  if (objects_.object_at(px, py) == o) return true;
   for (int i = 0; i < kSamples; ++i) {
     for (int j = 0; j < kSamples; ++j) {
       frame_to_screen(*o, *s, s->width() * (i + 0.5) / kSamples, s->height() * (j + 0.5) / kSamples, px, py);
-      if (game_.object_at(px, py) == o) return true;
+      if (objects_.object_at(px, py) == o) return true;
     }
   }
   return false;
 }
 
 bool Accessibility::press(ObjectId id) {
-  if (tap_ != Tap::none || game_.touch().held) return false;
+  if (tap_ != Tap::none || input_.touch().held) return false;
   bool offered = false;
   for (const AccessNode& n : snapshot().nodes) offered = offered || (n.id == id && n.role == AccessRole::button);
   double px = 0, py = 0;
   if (!offered || !touch_point(id, px, py)) return false;
-  game_.touch_down(px, py);
+  input_.touch_down(px, py);
   tap_ = Tap::down_queued;
   return true;
 }
 
 void Accessibility::release() {
   if (tap_ == Tap::held) {
-    game_.touch_up();
+    input_.touch_up();
     tap_ = Tap::none;
   } else if (tap_ == Tap::down_queued) {
     tap_ = Tap::lift_after_down;  // a key let go before any frame saw it go down
@@ -407,45 +407,43 @@ bool Accessibility::activate(ObjectId id) {
 void Accessibility::frame_done(bool drew, bool switched) {
   undrawn_ = switched || (undrawn_ && !drew);
   // A finger or the mouse took over: the ring goes until the keyboard is used again.
-  if (game_.touch().pressed && tap_ == Tap::none) focus_ = kNoObject;
+  if (input_.touch().pressed && tap_ == Tap::none) focus_ = kNoObject;
   if (tap_ == Tap::down_queued) {
     tap_ = Tap::held;
   } else if (tap_ == Tap::lift_after_down) {
-    game_.touch_up();
+    input_.touch_up();
     tap_ = Tap::none;
   }
-  if (game_.screen_name() != screen_seen_ || (focus_ != kNoObject && !game_.find(focus_))) focus_ = kNoObject;
-  screen_seen_ = game_.screen_name();
+  if (screens_.screen_name() != screen_seen_ || (focus_ != kNoObject && !objects_.find(focus_))) focus_ = kNoObject;
+  screen_seen_ = screens_.screen_name();
 
   // A cheap fingerprint of what the snapshot is made from, so that it is built
   // again only when one of them changed.
-  std::uint64_t content = mix(0xcbf29ce484222325ull, game_.screen_name());
+  std::uint64_t content = mix(0xcbf29ce484222325ull, screens_.screen_name());
   std::uint64_t place = 0xcbf29ce484222325ull;
-  for (const auto& up : game_.objects_) {
-    const Object& o = *up;
-    if (!o.alive()) continue;
-    const SpriteInfo* s = game_.sprite(o.sprite);
-    if (!s && !labels_.count(o.kind().name)) continue;
+  objects_.each([&](const Object& o) {
+    const SpriteInfo* s = registry_.sprite(o.sprite);
+    if (!s && !labels_.count(o.kind().name)) return;
     content = mix(content, static_cast<std::uint64_t>(o.id()));
     content = mix(content, reinterpret_cast<std::uintptr_t>(&o.kind()));
     content = mix(content, seen(o) ? 1 : 0);
     content = mix_round(content, std::floor(o.subimage));
     const Box b = sprite_box(o, s);
     place = mix_round(mix_round(mix_round(mix_round(place, b.x), b.y), b.w), b.h);
-  }
-  for (const Drawing::DrawnText& t : game_.drawn_texts()) {
+  });
+  for (const Drawing::DrawnText& t : drawing_.drawn_texts()) {
     content = mix(mix(content, static_cast<std::uint64_t>(t.owner)), t.text);
     place = mix_round(mix_round(place, t.left), t.top);
   }
-  for (const Drawing::DrawnCanvas& c : game_.drawn_canvases()) place = mix_round(mix_round(place, c.x), c.y);
+  for (const Drawing::DrawnCanvas& c : drawing_.drawn_canvases()) place = mix_round(mix_round(place, c.x), c.y);
   seen_content_ = content;
   seen_place_ = place;
 }
 
 void Accessibility::draw_focus(Renderer& r) {
-  const Object* o = focus_ != kNoObject ? game_.find(focus_) : nullptr;
+  const Object* o = focus_ != kNoObject ? objects_.find(focus_) : nullptr;
   if (!o) return;
-  const Box b = sprite_box(*o, game_.sprite(o->sprite));
+  const Box b = sprite_box(*o, registry_.sprite(o->sprite));
   if (b.empty()) return;
   // A light ring inside a dark one, so that it shows on the night sky and on the parchment alike.
   auto ring = [&r](double x, double y, double w, double h, double t, Color c) {

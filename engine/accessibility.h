@@ -27,7 +27,11 @@
 
 namespace tarot {
 
-class Game;
+class Drawing;
+class Input;
+class Objects;
+class Registry;
+class Screens;
 
 enum class AccessRole { button, heading, text };
 
@@ -64,7 +68,9 @@ enum class AccessKey { tab, shift_tab, enter, space, back };
 
 class Accessibility {
  public:
-  explicit Accessibility(Game& game);
+  // Reads what the services show and presses through `input`; each must outlive it.
+  Accessibility(const Registry& registry, const Objects& objects, const Screens& screens, Input& input,
+                const Drawing& drawing);
   Accessibility(const Accessibility&) = delete;
   Accessibility& operator=(const Accessibility&) = delete;
 
@@ -119,7 +125,11 @@ class Accessibility {
   bool touch_point(ObjectId id, double& px, double& py);
   std::vector<ObjectId> focus_order();
 
-  Game& game_;
+  const Registry& registry_;
+  const Objects& objects_;
+  const Screens& screens_;
+  Input& input_;
+  const Drawing& drawing_;
   std::map<std::string, AccessLabelFn, std::less<>> labels_;
   std::map<std::string, bool, std::less<>> headings_;
   std::map<std::string, std::function<std::string()>, std::less<>> titles_;

@@ -183,7 +183,7 @@ bool load_assets(Game& game, const std::string& dir, std::string& error, const A
       error = shown(requests[i].path) + ": smaller than its " + std::to_string(info.count) + " frames";
       return false;
     }
-    game.add_sprite(name, info);
+    game.registry().add_sprite(name, info);
   }
 
   for (auto& [name, f] : fonts->items()) {
@@ -193,7 +193,7 @@ bool load_assets(Game& game, const std::string& dir, std::string& error, const A
     if (!entry.ok() || !readable(root / file, error)) return false;
     FontHandle font = game.renderer().load_font((root / file).string(), size, error);
     if (!font) return false;
-    game.add_font(name, font);
+    game.registry().add_font(name, font);
   }
 
   for (auto& [name, snd] : sounds->items()) {

@@ -11,34 +11,7 @@ namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
-// The state dump's names of the alignments, in the order the enums declare them.
-constexpr const char* kHAlignNames[] = {"left", "center", "right"};
-constexpr const char* kVAlignNames[] = {"top", "middle", "bottom"};
-
 }  // namespace
-
-// --- FieldWriter -------------------------------------------------------------
-
-FieldWriter& FieldWriter::add(std::string_view name, double value) {
-  out_[std::string(name)] = value;
-  return *this;
-}
-FieldWriter& FieldWriter::add(std::string_view name, const std::string& value) {
-  out_[std::string(name)] = value;
-  return *this;
-}
-FieldWriter& FieldWriter::add_ref(std::string_view name, ObjectId id) {
-  out_[std::string(name)] = id;
-  return *this;
-}
-FieldWriter& FieldWriter::add_refs(std::string_view name, const std::vector<ObjectId>& ids) {
-  out_[std::string(name)] = ids;
-  return *this;
-}
-FieldWriter& FieldWriter::add_canvas(std::string_view name, bool exists) {
-  out_[std::string(name)] = exists;
-  return *this;
-}
 
 // --- Object ------------------------------------------------------------------
 
@@ -54,12 +27,12 @@ void Object::move_towards(double tx, double ty, double s) {
 // --- Game: set-up --------------------------------------------------------------
 
 Game::Game(Services services)
-    : Registry(*services.device),
-      Objects(*this, *this, *services.device),
-      Screens(*this, *services.device),
-      Drawing(*services.renderer, *this, frame_),
-      services_(services),
-      access_(std::make_unique<Accessibility>(*this)) {}
+    : services_(services),
+      registry_(*services.device),
+      objects_(registry_, *services.device),
+      screens_(registry_, *services.device),
+      drawing_(*services.renderer, registry_, frame_),
+      access_(registry_, objects_, screens_, input_, drawing_) {}
 
 Game::~Game() = default;
 
@@ -77,6 +50,13 @@ void Registry::add_screen(Screen screen) { screens_.push_back(std::move(screen))
 
 Screen* Registry::find_screen(std::string_view name) {
   for (Screen& s : screens_) {
+    if (s.name == name) return &s;
+  }
+  return nullptr;
+}
+
+const Screen* Registry::find_screen(std::string_view name) const {
+  for (const Screen& s : screens_) {
     if (s.name == name) return &s;
   }
   return nullptr;
@@ -107,6 +87,12 @@ const SpriteInfo* Registry::sprite(std::string_view name) const {
   return it == sprites_.end() ? nullptr : &it->second;
 }
 
+FontHandle Registry::font(std::string_view name) const {
+  auto it = fonts_.find(name);
+  if (it != fonts_.end()) return it->second;
+  return fonts_.empty() ? 0 : fonts_.begin()->second;
+}
+
 bool Registry::set_sprite_origin(std::string_view name, double x, double y) {
   auto it = sprites_.find(name);
   if (it == sprites_.end()) return false;
@@ -116,9 +102,10 @@ bool Registry::set_sprite_origin(std::string_view name, double x, double y) {
 }
 
 void Game::start(std::string_view first_screen) {
-  if (screens_.empty()) return;
-  const Screen* s = &screens_.front();
-  for (const Screen& sc : screens_) {
+  const std::vector<Screen>& screens = registry_.screens();
+  if (screens.empty()) return;
+  const Screen* s = &screens.front();
+  for (const Screen& sc : screens) {
     if (sc.name == first_screen) s = &sc;
   }
   enter(*s);
@@ -135,7 +122,6 @@ Object* Objects::create(std::string_view kind_name, double x, double y) {
   std::unique_ptr<Object> o = kind->make();
   o->id_ = next_id_++;
   o->kind_ = kind;
-  o->game_ = &game_;
   o->x = x;
   o->y = y;
   o->sprite = kind->sprite;
@@ -207,8 +193,77 @@ bool Objects::point_on(const Object& o, double px, double py) const {
   return u >= 0 && u <= s->width() && v >= 0 && v <= s->height();
 }
 
-void Objects::sweep() {
+std::vector<Object*> Objects::draw_order() const {
+  std::vector<Object*> order;
+  order.reserve(objects_.size());
+  for (const auto& o : objects_) {
+    if (o->alive_) order.push_back(o.get());
+  }
+  std::stable_sort(order.begin(), order.end(), [](const Object* a, const Object* b) { return a->depth > b->depth; });
+  return order;
+}
+
+Object* Objects::object_at(double px, double py) const {
+  std::vector<Object*> order = draw_order();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (point_on(**it, px, py)) return *it;
+  }
+  return nullptr;
+}
+
+void Objects::free_destroyed() {
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive_; });
+}
+
+void Objects::sweep(FrameStep) { free_destroyed(); }
+
+void Objects::run_timers(FrameStep) {
+  each_live([](Object& o) {
+    for (int t = 0; t < Object::kTimers; ++t) {
+      if (o.timers_[t] > 0 && --o.timers_[t] == 0) {
+        o.timers_[t] = -1;
+        if (o.kind_->on_timer && o.alive_) o.kind_->on_timer(o, t);
+      }
+    }
+  });
+}
+
+void Objects::run_updates(FrameStep) {
+  each_live([](Object& o) {
+    if (o.kind_->on_update) o.kind_->on_update(o);
+  });
+}
+
+void Objects::move_and_animate(FrameStep) {
+  each_live([this](Object& o) {
+    if (o.speed != 0) {
+      o.x += o.speed * std::cos(o.direction * kDegToRad);
+      o.y -= o.speed * std::sin(o.direction * kDegToRad);
+    }
+    if (o.animate) {
+      if (const SpriteInfo* s = registry_.sprite(o.sprite); s && s->count > 1) {
+        o.subimage = std::fmod(o.subimage + 1, s->count);
+      }
+    }
+  });
+}
+
+void Objects::run_end_updates(FrameStep) {
+  each_live([](Object& o) {
+    if (o.kind_->on_end_update) o.kind_->on_end_update(o);
+  });
+}
+
+void Objects::leave_screen(FrameStep) {
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    Object& o = *objects_[i];
+    if (o.alive_ && !o.persistent && o.kind_->on_leave) o.kind_->on_leave(o);
+  }
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    Object& o = *objects_[i];
+    if (!o.persistent) destroy(o);
+  }
+  free_destroyed();
 }
 
 // --- screens -----------------------------------------------------------------------
@@ -219,7 +274,7 @@ void Screens::goto_screen(std::string_view name) {
 }
 
 void Screens::goto_next_screen() {
-  const std::vector<Screen>& screens = registry_.screens_;
+  const std::vector<Screen>& screens = registry_.screens();
   for (std::size_t i = 0; i + 1 < screens.size(); ++i) {
     if (screens[i].name == current_) {
       goto_screen(screens[i + 1].name);
@@ -233,22 +288,27 @@ void Screens::restart_screen() { pending_ = Pending::restart; }
 
 void Screens::end_app() { pending_ = Pending::end; }
 
-void Game::leave() {
-  for (std::size_t i = 0; i < objects_.size(); ++i) {
-    Object& o = *objects_[i];
-    if (o.alive_ && !o.persistent && o.kind_->on_leave) o.kind_->on_leave(o);
+const Screen* Screens::take_request(FrameStep) {
+  Pending p = pending_;
+  pending_ = Pending::none;
+  switch (p) {
+    case Pending::none: return nullptr;
+    case Pending::end: ended_ = true; return nullptr;
+    case Pending::restart:
+    case Pending::go: {
+      const std::string& name = p == Pending::restart ? current_ : pending_screen_;
+      const Screen* s = registry_.find_screen(name);
+      if (!s) log_.log("goto_screen: no screen named " + name);
+      return s;
+    }
   }
-  for (std::size_t i = 0; i < objects_.size(); ++i) {
-    Object& o = *objects_[i];
-    if (!o.persistent) destroy(o);
-  }
-  sweep();
+  return nullptr;
 }
 
 void Game::enter(const Screen& screen) {
-  current_ = screen.name;
+  screens_.entered(screen.name, FrameStep{});
   for (const Placed& p : screen.objects) {
-    Object* o = create(p.kind, p.x, p.y);
+    Object* o = objects_.create(p.kind, p.x, p.y);
     if (o && p.creation_code) p.creation_code(*o);
   }
   for (const auto& code : screen.start_code) {
@@ -262,37 +322,15 @@ void Input::touch_down(double x, double y) { touch_queue_.push_back({TouchEvent:
 void Input::touch_move(double x, double y) { touch_queue_.push_back({TouchEvent::move, x, y}); }
 void Input::touch_up() { touch_queue_.push_back({TouchEvent::up, 0, 0}); }
 
-Object* Game::object_at(double px, double py) const {
-  std::vector<Object*> order = draw_order();
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if (point_on(**it, px, py)) return *it;
-  }
-  return nullptr;
-}
-
-void Game::dispatch_touch(double px, double py, bool press) {
-  Object* o = object_at(px, py);
+void Input::dispatch(const Objects& objects, double px, double py, bool press) {
+  Object* o = objects.object_at(px, py);
   if (!o) return;
-  const Handler& h = press ? o->kind_->on_press : o->kind_->on_release;
+  const Handler& h = press ? o->kind().on_press : o->kind().on_release;
   if (press) touch_.press_handled = static_cast<bool>(h);
   if (h) h(*o);
 }
 
-std::vector<Object*> Game::draw_order() const {
-  std::vector<Object*> order;
-  order.reserve(objects_.size());
-  for (const auto& o : objects_) {
-    if (o->alive_) order.push_back(o.get());
-  }
-  std::stable_sort(order.begin(), order.end(), [](const Object* a, const Object* b) { return a->depth > b->depth; });
-  return order;
-}
-
-void Game::run_frame() {
-  if (ended_) return;
-  ++frame_;
-
-  // 1. Touch and keys.
+void Input::deliver(const Objects& objects, FrameStep) {
   touch_.pressed = touch_.released = false;
   back_now_ = back_pending_;
   back_pending_ = false;
@@ -303,7 +341,7 @@ void Game::run_frame() {
         touch_.claimed = touch_.press_handled = false;
         touch_.x = e.x;
         touch_.y = e.y;
-        dispatch_touch(e.x, e.y, true);
+        dispatch(objects, e.x, e.y, true);
         break;
       case TouchEvent::move:
         touch_.x = e.x;
@@ -313,101 +351,53 @@ void Game::run_frame() {
         if (touch_.held) {
           touch_.held = false;
           touch_.released = true;
-          if (!touch_.claimed) dispatch_touch(touch_.x, touch_.y, false);
+          if (!touch_.claimed) dispatch(objects, touch_.x, touch_.y, false);
         }
         break;
     }
   }
   touch_queue_.clear();
+}
 
-  // Handlers may create objects; each phase runs over the objects that existed when it began.
-  auto each = [this](auto&& fn) {
-    std::size_t n = objects_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Object& o = *objects_[i];
-      if (o.alive_) fn(o);
-    }
-  };
+void Game::run_frame() {
+  if (screens_.ended()) return;
+  ++frame_;
+  const FrameStep step;
 
+  // 1. Touch and keys.
+  input_.deliver(objects_, step);
   // 2. Timers.
-  each([](Object& o) {
-    for (int t = 0; t < Object::kTimers; ++t) {
-      if (o.timers_[t] > 0 && --o.timers_[t] == 0) {
-        o.timers_[t] = -1;
-        if (o.kind_->on_timer && o.alive_) o.kind_->on_timer(o, t);
-      }
-    }
-  });
+  objects_.run_timers(step);
   // 3. Updates.
-  each([](Object& o) {
-    if (o.kind_->on_update) o.kind_->on_update(o);
-  });
+  objects_.run_updates(step);
   // 4. Motion and animation.
-  each([this](Object& o) {
-    if (o.speed != 0) {
-      o.x += o.speed * std::cos(o.direction * kDegToRad);
-      o.y -= o.speed * std::sin(o.direction * kDegToRad);
-    }
-    if (o.animate) {
-      if (const SpriteInfo* s = sprite(o.sprite); s && s->count > 1) {
-        o.subimage = std::fmod(o.subimage + 1, s->count);
-      }
-    }
-  });
+  objects_.move_and_animate(step);
   // 5. End-of-frame updates.
-  each([](Object& o) {
-    if (o.kind_->on_end_update) o.kind_->on_end_update(o);
-  });
-  sweep();
+  objects_.run_end_updates(step);
+  objects_.sweep(step);
 
   // 6. Drawing.
-  if (drawing_) {
-    texts_.clear();
-    canvases_.clear();
-    renderer().begin_frame(0x000000);
-    for (Object* o : draw_order()) {
-      if (!o->alive_) continue;
-      drawer_ = o->id_;
-      if (o->kind_->on_draw) {
-        o->kind_->on_draw(*o);
-      } else {
-        draw_self(*o);
-      }
-      if (target_ != 0) canvas_target(0);  // a handler that forgot to direct drawing back
+  if (draw_frames_) {
+    drawing_.begin_frame(step);
+    for (Object* o : objects_.draw_order()) {
+      if (o->alive()) drawing_.draw_object(*o, step);
     }
-    drawer_ = kNoObject;
-    access_->draw_focus(renderer());
-    renderer().end_frame();
-    last_texts_.swap(texts_);
-    last_canvases_.swap(canvases_);
+    access_.draw_focus(renderer());
+    drawing_.end_frame(step);
   }
-  if (frame_ % 60 == 0) layouts_.trim(frame_);
+  drawing_.trim_layouts(step);
 
   audio().advance_frame();
 
   // 7. The switch, restart or end asked for during the frame.
-  Pending p = pending_;
-  pending_ = Pending::none;
   bool switched = false;
-  switch (p) {
-    case Pending::none: break;
-    case Pending::end: ended_ = true; break;
-    case Pending::restart:
-    case Pending::go: {
-      std::string name = p == Pending::restart ? current_ : pending_screen_;
-      auto it = std::find_if(screens_.begin(), screens_.end(), [&](const Screen& s) { return s.name == name; });
-      if (it == screens_.end()) {
-        log("goto_screen: no screen named " + name);
-        break;
-      }
-      leave();
-      enter(*it);
-      switched = true;
-      break;
-    }
+  if (const Screen* next = screens_.take_request(step)) {
+    objects_.leave_screen(step);
+    enter(*next);
+    switched = true;
   }
-  sweep();
-  access_->frame_done(drawing_, switched);
+  objects_.sweep(step);
+  access_.frame_done(draw_frames_, switched);
 }
 
 // --- drawing ---------------------------------------------------------------------------
@@ -432,12 +422,7 @@ void Drawing::draw_sprite(std::string_view name, double subimage, double x, doub
                         angle, alpha);
 }
 
-FontHandle Drawing::current_font() const {
-  const auto& fonts = registry_.fonts_;
-  auto it = fonts.find(draw_.font);
-  if (it != fonts.end()) return it->second;
-  return fonts.empty() ? 0 : fonts.begin()->second;
-}
+FontHandle Drawing::current_font() const { return registry_.font(draw_.font); }
 
 const TextLayout& Drawing::layout_for(std::string_view text, double line_spacing, double width) {
   FontHandle font = current_font();
@@ -519,56 +504,33 @@ void Drawing::canvas_draw(CanvasHandle c, double x, double y) {
 }
 void Drawing::lose_canvases() { renderer_.lose_canvases(); }
 
-// --- the state dump -------------------------------------------------------------------------
+// --- the frame loop's drawing ---------------------------------------------------------------
 
-nlohmann::json Game::state_json() const {
-  using nlohmann::json;
-  json state;
-  state["frame"] = frame_;
-  state["room"] = current_;
-  state["ended"] = ended_;
-  json globals = json::object();
-  if (globals_writer_) globals_writer_(globals);
-  state["globals"] = std::move(globals);
+void Drawing::begin_frame(FrameStep) {
+  texts_.clear();
+  canvases_.clear();
+  renderer_.begin_frame(0x000000);
+}
 
-  json objects = json::array();
-  for (const auto& o : objects_) {
-    if (!o->alive_) continue;
-    json fields = json::object();
-    FieldWriter writer(fields);
-    o->write_fields(writer);
-    objects.push_back(json{{"id", o->id_},
-                           {"kind", o->kind_->name},
-                           {"x", o->x},
-                           {"y", o->y},
-                           {"xscale", o->xscale},
-                           {"yscale", o->yscale},
-                           {"angle", o->angle},
-                           {"alpha", o->alpha},
-                           {"subimage", o->subimage},
-                           {"depth", o->depth},
-                           {"fields", std::move(fields)}});
+void Drawing::draw_object(Object& o, FrameStep) {
+  drawer_ = o.id();
+  if (o.kind().on_draw) {
+    o.kind().on_draw(o);
+  } else {
+    draw_self(o);
   }
-  state["objects"] = std::move(objects);
+  if (target_ != 0) canvas_target(0);  // a handler that forgot to direct drawing back
+  drawer_ = kNoObject;
+}
 
-  state["audio"] = json{{"gain", services_.audio->gain()}, {"playing", services_.audio->playing()}};
-  services_.ads->write_state(state["ads"]);
-  state["opened_urls"] = services_.device->opened_urls();
+void Drawing::end_frame(FrameStep) {
+  renderer_.end_frame();
+  last_texts_.swap(texts_);
+  last_canvases_.swap(canvases_);
+}
 
-  json texts = json::array();
-  for (const DrawnText& t : last_texts_) {
-    texts.push_back(json{{"text", t.text},
-                         {"font", t.font},
-                         {"color", t.color},
-                         {"x", t.x},
-                         {"y", t.y},
-                         {"halign", kHAlignNames[static_cast<int>(t.halign)]},
-                         {"valign", kVAlignNames[static_cast<int>(t.valign)]},
-                         {"alpha", t.alpha},
-                         {"canvas", t.canvas}});
-  }
-  state["texts"] = std::move(texts);
-  return state;
+void Drawing::trim_layouts(FrameStep) {
+  if (frame_now_ % kFramesPerSecond == 0) layouts_.trim(frame_now_);
 }
 
 }  // namespace tarot

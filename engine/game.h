@@ -17,6 +17,12 @@
 // them is on top; it alone gets the event, whether or not its kind handles it, so
 // a panel drawn over other objects keeps taps from reaching what lies under it.
 // Objects without a sprite are never touched.
+//
+// Shape: Game owns its five services (Registry, Objects, Screens, Input, Drawing)
+// as members and hands each out by reference; code takes the one it uses, and
+// Game& only where it needs several. The services know each other only through
+// the references they are built with; what the frame loop alone may call takes a
+// FrameStep, which only Game can make.
 #pragma once
 
 #include <cstdint>
@@ -29,14 +35,14 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/accessibility.h"
 #include "engine/object.h"
 #include "engine/ports.h"
 #include "engine/text_layout.h"
 
 namespace tarot {
+
+class Game;
 
 inline constexpr int kScreenWidth = 1024;
 inline constexpr int kScreenHeight = 600;
@@ -89,7 +95,11 @@ struct TouchState {
   bool claimed = false;
 };
 
-class Game;
+// Opens a service's frame-loop steps to Game alone: only Game can make one.
+class FrameStep {
+  friend class Game;
+  FrameStep() = default;
+};
 
 // Ownership and lifetimes, for every service below:
 //  - The Game owns every kind, screen, sprite entry, font entry and object; a
@@ -104,11 +114,16 @@ class Game;
 //  - No call throws. A name of nothing (a kind, screen or sprite never added)
 //    answers nullptr, false or nothing and changes nothing; create, change_kind,
 //    place, add_start_code and a switch to such a screen also write a debug line.
+//  - The services are not copyable: handlers keep references to them.
 
 // What the layers register before the first screen is entered: kinds, screens
 // and their layouts, sprites, fonts and the writer of the app-wide variables.
 class Registry {
  public:
+  explicit Registry(Device& log) : log_(log) {}
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+
   // A later kind of the same name replaces it.
   void add_kind(Kind kind);
   const Kind* find_kind(std::string_view name) const;
@@ -116,6 +131,9 @@ class Registry {
   void add_screen(Screen screen);
   // A screen added before, to place more objects on it; nullptr when there is none.
   Screen* find_screen(std::string_view name);
+  const Screen* find_screen(std::string_view name) const;
+  // Every screen, in screen order.
+  const std::vector<Screen>& screens() const { return screens_; }
   // Appends `layout` to what stands on the screen, so a layer can add its own
   // objects to a screen another layer made. False, with a debug line, when there
   // is no screen of that name; nothing changes then.
@@ -128,30 +146,31 @@ class Registry {
   bool set_sprite_origin(std::string_view name, double x, double y);
   const SpriteInfo* sprite(std::string_view name) const;
   void add_font(const std::string& name, FontHandle font) { fonts_[name] = font; }
+  // The font of that name; else the first by name; 0 when no font was added.
+  FontHandle font(std::string_view name) const;
   // Writes the app-wide variables into the state dump.
-  void set_globals_writer(std::function<void(nlohmann::json&)> w) { globals_writer_ = std::move(w); }
+  void set_globals_writer(std::function<void(FieldWriter&)> w) { globals_writer_ = std::move(w); }
+  // Runs that writer; nothing without one.
+  void write_globals(FieldWriter& out) const {
+    if (globals_writer_) globals_writer_(out);
+  }
 
- protected:
-  friend class Objects;
-  friend class Screens;
-  friend class Drawing;
-  explicit Registry(Device& log) : log_(log) {}
-  ~Registry() = default;
-  const Screen* screen_named(std::string_view name) const;
-
+ private:
   std::map<std::string, Kind, std::less<>> kinds_;
   std::vector<Screen> screens_;
   std::map<std::string, SpriteInfo, std::less<>> sprites_;
   std::map<std::string, FontHandle, std::less<>> fonts_;
-  std::function<void(nlohmann::json&)> globals_writer_;
-
- private:
+  std::function<void(FieldWriter&)> globals_writer_;
   Device& log_;
 };
 
 // The objects of the current screen and the persistent ones, in creation order.
 class Objects {
  public:
+  Objects(const Registry& registry, Device& log) : registry_(registry), log_(log) {}
+  Objects(const Objects&) = delete;
+  Objects& operator=(const Objects&) = delete;
+
   // Creates an object of a kind at a point; its creation handler runs at once.
   // An unknown kind is a programming error: it is logged and nullptr returned.
   Object* create(std::string_view kind, double x, double y);
@@ -172,19 +191,46 @@ class Objects {
   int count(std::string_view kind) const;
   Object* first(std::string_view kind) const;
   std::vector<Object*> all(std::string_view kind) const;
+  // Calls `fn(const Object&)` on every live object, in creation order; one
+  // created meanwhile is left out.
+  template <class Fn>
+  void each(Fn&& fn) const {
+    const std::size_t n = objects_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const Object& o = *objects_[i];
+      if (o.alive()) fn(o);
+    }
+  }
   // Whether (px, py) lies on the object's drawn image; false without a sprite.
   bool point_on(const Object& o, double px, double py) const;
+  // The live objects in drawing order: larger depth first, then creation order.
+  std::vector<Object*> draw_order() const;
+  // The object a touch at (px, py) reaches: the one drawn last whose image holds it.
+  Object* object_at(double px, double py) const;
 
- protected:
-  Objects(Game& game, const Registry& registry, Device& log) : game_(game), registry_(registry), log_(log) {}
-  ~Objects() = default;
-  void sweep();  // frees the destroyed objects
+  // --- steps of the frame loop, each over the objects that existed when it began ---
+  void run_timers(FrameStep);
+  void run_updates(FrameStep);
+  void move_and_animate(FrameStep);
+  void run_end_updates(FrameStep);
+  // The leave handlers of every object but the persistent ones, then their destruction.
+  void leave_screen(FrameStep);
+  // Frees the destroyed objects.
+  void sweep(FrameStep);
+
+ private:
+  void free_destroyed();
+  template <class Fn>
+  void each_live(Fn&& fn) {
+    const std::size_t n = objects_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Object& o = *objects_[i];
+      if (o.alive()) fn(o);
+    }
+  }
 
   std::vector<std::unique_ptr<Object>> objects_;  // creation order, so sorted by id
   ObjectId next_id_ = 100000;
-
- private:
-  Game& game_;
   const Registry& registry_;
   Device& log_;
 };
@@ -193,6 +239,10 @@ class Objects {
 // which it is made; the last request of a frame wins.
 class Screens {
  public:
+  Screens(const Registry& registry, Device& log) : registry_(registry), log_(log) {}
+  Screens(const Screens&) = delete;
+  Screens& operator=(const Screens&) = delete;
+
   // A name of no screen is logged when the switch comes, and the screen stays.
   void goto_screen(std::string_view name);
   // The screen after the current one in the screen order; logged on the last.
@@ -203,17 +253,19 @@ class Screens {
   const std::string& screen_name() const { return current_; }
   bool ended() const { return ended_; }
 
- protected:
-  Screens(const Registry& registry, Device& log) : registry_(registry), log_(log) {}
-  ~Screens() = default;
+  // --- steps of the frame loop ---
+  // Takes the frame's request: the screen to enter now, or nullptr for none,
+  // for the end of the app, or for a name of no screen (logged).
+  const Screen* take_request(FrameStep);
+  // The screen entered is `name` from here on.
+  void entered(const std::string& name, FrameStep) { current_ = name; }
 
+ private:
   enum class Pending { none, go, restart, end };
   Pending pending_ = Pending::none;
   std::string pending_screen_;
   std::string current_;
   bool ended_ = false;
-
- private:
   const Registry& registry_;
   Device& log_;
 };
@@ -222,6 +274,10 @@ class Screens {
 // objects in the next frame.
 class Input {
  public:
+  Input() = default;
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
   void touch_down(double x, double y);
   void touch_move(double x, double y);
   void touch_up();
@@ -233,11 +289,15 @@ class Input {
   const TouchState& touch() const { return touch_; }
   bool back_pressed() const { return back_now_; }
 
- protected:
-  Input() = default;
-  ~Input() = default;
+  // --- step 1 of the frame loop ---
+  // Takes the queued events in order, each press and release going to the
+  // object on top at its point (see Touch dispatch above).
+  void deliver(const Objects& objects, FrameStep);
 
+ private:
   struct TouchEvent { enum Type { down, move, up } type; double x, y; };
+  void dispatch(const Objects& objects, double px, double py, bool press);
+
   std::vector<TouchEvent> touch_queue_;
   bool back_pending_ = false;
   bool back_now_ = false;
@@ -249,6 +309,11 @@ class Input {
 // frees them; a lost canvas stays a dead handle until freed or made again.
 class Drawing {
  public:
+  Drawing(Renderer& renderer, const Registry& registry, const std::int64_t& frame)
+      : renderer_(renderer), registry_(registry), frame_now_(frame) {}
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+
   DrawState& draw_state() { return draw_; }
   void set_font(std::string_view name) { draw_.font = name; }
   void set_color(Color c) { draw_.color = c; }
@@ -305,17 +370,15 @@ class Drawing {
   };
   const std::vector<DrawnCanvas>& drawn_canvases() const { return last_canvases_; }
 
- protected:
-  Drawing(Renderer& renderer, const Registry& registry, const std::int64_t& frame)
-      : renderer_(renderer), registry_(registry), frame_now_(frame) {}
-  ~Drawing() = default;
-
-  DrawState draw_;
-  CanvasHandle target_ = 0;
-  std::vector<DrawnText> texts_, last_texts_;
-  std::vector<DrawnCanvas> canvases_, last_canvases_;
-  ObjectId drawer_ = kNoObject;  // the object whose draw handler runs
-  LayoutCache layouts_;
+  // --- steps of the frame loop (phase 6, and after it) ---
+  void begin_frame(FrameStep);
+  // The object's draw handler, or its sprite when it has none; drawing goes back
+  // to the screen after it.
+  void draw_object(Object& o, FrameStep);
+  // Finishes the frame: what it drew becomes the last frame's texts and canvases.
+  void end_frame(FrameStep);
+  // Drops the text layouts not used for a while, once a second.
+  void trim_layouts(FrameStep);
 
  private:
   void draw_layout(const TextLayout& layout, double x, double y, double xscale, double yscale,
@@ -323,15 +386,22 @@ class Drawing {
   FontHandle current_font() const;
   const TextLayout& layout_for(std::string_view text, double line_spacing, double width);
 
+  DrawState draw_;
+  CanvasHandle target_ = 0;
+  std::vector<DrawnText> texts_, last_texts_;
+  std::vector<DrawnCanvas> canvases_, last_canvases_;
+  ObjectId drawer_ = kNoObject;  // the object whose draw handler runs
+  LayoutCache layouts_;
   Renderer& renderer_;
   const Registry& registry_;
   const std::int64_t& frame_now_;
 };
 
 // The app framework: the five services above and the frame loop that runs them.
-// A screen's code touches the services; the platform drives run_frame and reads
-// state_json. Not copyable: objects and handlers keep references to it.
-class Game : public Registry, public Objects, public Screens, public Input, public Drawing {
+// A screen's code touches the services; the platform drives run_frame, and the
+// state dump (engine/state_dump.h) reads them. Not copyable: objects and
+// handlers keep references to it.
+class Game {
  public:
   // The platform's services; each must outlive the Game.
   struct Services {
@@ -353,34 +423,43 @@ class Game : public Registry, public Objects, public Screens, public Input, publ
   void run_frame();
   // Whether frames draw (phase 6), on by default. A loop that has fallen behind
   // runs its extra frames without drawing; the texts of the last frame drawn stay.
-  void set_drawing(bool on) { drawing_ = on; }
+  void set_drawing(bool on) { draw_frames_ = on; }
   std::int64_t frame() const { return frame_; }
 
+  Registry& registry() { return registry_; }
+  const Registry& registry() const { return registry_; }
+  Objects& objects() { return objects_; }
+  const Objects& objects() const { return objects_; }
+  Screens& screens() { return screens_; }
+  const Screens& screens() const { return screens_; }
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  Drawing& drawing() { return drawing_; }
+  const Drawing& drawing() const { return drawing_; }
+  // What a screen reader or a keyboard is offered (engine/accessibility.h).
+  Accessibility& accessibility() { return access_; }
+
   Audio& audio() { return *services_.audio; }
+  const Audio& audio() const { return *services_.audio; }
   Device& device() { return *services_.device; }
+  const Device& device() const { return *services_.device; }
   AdNetwork& ads() { return *services_.ads; }
+  const AdNetwork& ads() const { return *services_.ads; }
   Renderer& renderer() { return *services_.renderer; }
   void log(const std::string& line) { services_.device->log(line); }
 
-  // The whole state as one JSON document (the automation contract).
-  nlohmann::json state_json() const;
-
-  // What a screen reader or a keyboard is offered (engine/accessibility.h).
-  Accessibility& accessibility() { return *access_; }
-  // The object a touch at (px, py) reaches: the one drawn last whose image holds it.
-  Object* object_at(double px, double py) const;
-
  private:
-  friend class Accessibility;
   void enter(const Screen& screen);
-  void leave();
-  void dispatch_touch(double px, double py, bool press);
-  std::vector<Object*> draw_order() const;
 
   Services services_;
   std::int64_t frame_ = 0;
-  bool drawing_ = true;
-  std::unique_ptr<Accessibility> access_;
+  bool draw_frames_ = true;
+  Registry registry_;
+  Objects objects_;
+  Screens screens_;
+  Input input_;
+  Drawing drawing_;
+  Accessibility access_;
 };
 
 }  // namespace tarot

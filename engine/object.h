@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -18,26 +19,35 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/ports.h"
+
 namespace tarot {
 
-class Game;
+class Drawing;
 class Object;
 using ObjectId = int;
 inline constexpr ObjectId kNoObject = -1;
 
-// Writes an object's own fields into the state dump, each under its own name.
+// Writes named values into the state dump, each under its own name: an object's
+// own fields, or the app-wide variables (engine/state_dump.cpp makes one).
 class FieldWriter {
  public:
-  explicit FieldWriter(nlohmann::json& out) : out_(out) {}
+  FieldWriter(nlohmann::json& out, const Drawing& drawing) : out_(out), drawing_(drawing) {}
   FieldWriter& add(std::string_view name, double value);
   FieldWriter& add(std::string_view name, const std::string& value);
   FieldWriter& add(std::string_view name, const char* value) { return add(name, std::string(value)); }
+  // Null when unset.
+  FieldWriter& add(std::string_view name, const std::optional<double>& value);
+  // As a whole number.
+  FieldWriter& add_color(std::string_view name, Color value);
   FieldWriter& add_ref(std::string_view name, ObjectId id);
   FieldWriter& add_refs(std::string_view name, const std::vector<ObjectId>& ids);
-  FieldWriter& add_canvas(std::string_view name, bool exists);
+  // Whether the canvas exists (engine/game.h, Drawing::canvas_exists).
+  FieldWriter& add_canvas(std::string_view name, CanvasHandle canvas);
 
  private:
   nlohmann::json& out_;
+  const Drawing& drawing_;
 };
 
 using Handler = std::function<void(Object&)>;
@@ -103,7 +113,6 @@ class Object {
   const Kind& kind() const { return *kind_; }
   bool is(std::string_view kind_name) const { return kind_->name == kind_name; }
   bool alive() const { return alive_; }
-  Game& game() const { return *game_; }
 
   // The family's own fields, for the state dump. Each family lists every field once.
   virtual void write_fields(FieldWriter&) const {}
@@ -130,11 +139,10 @@ class Object {
   bool persistent = false;
 
  private:
-  friend class Game;
+  // Objects makes, turns, runs and frees objects: it alone sets these.
   friend class Objects;
   ObjectId id_ = kNoObject;
   const Kind* kind_ = nullptr;
-  Game* game_ = nullptr;
   bool alive_ = true;
   std::array<int, kTimers> timers_{-1, -1, -1, -1};
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "engine/state_dump.h"
 #include "files/whole_file.h"
 
 #include <fcntl.h>
@@ -120,7 +121,7 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
     return false;
   };
   auto run_frames = [&](long n) {
-    for (long i = 0; i < n && !game_.ended(); ++i) frame_();
+    for (long i = 0; i < n && !game_.screens().ended(); ++i) frame_();
   };
 
   if (cmd == "frames") {
@@ -138,10 +139,10 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
       error = cmd + ": a touch is held already; lift it with up";
       return false;
     }
-    game_.touch_down(x, y);
+    game_.input().touch_down(x, y);
     if (cmd == "tap") {
       run_frames(1);
-      game_.touch_up();
+      game_.input().touch_up();
       run_frames(1);
     } else {
       held_ = true;
@@ -153,7 +154,7 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
       error = "move: no touch is held";
       return false;
     }
-    game_.touch_move(x, y);
+    game_.input().touch_move(x, y);
   } else if (cmd == "up") {
     if (!args(0)) return false;
     if (!held_) {
@@ -161,10 +162,10 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
       return false;
     }
     held_ = false;
-    game_.touch_up();
+    game_.input().touch_up();
   } else if (cmd == "back") {
     if (!args(0)) return false;
-    game_.press_back();
+    game_.input().press_back();
   } else if (cmd == "key") {
     // Tab moves the focus at once; Enter and Space go down and up over two frames, as tap does.
     static const std::pair<const char*, AccessKey> kKeys[] = {
@@ -182,13 +183,13 @@ bool ScriptRunner::run_line(std::string_view line, std::string& error) {
     if (k->second == AccessKey::enter || k->second == AccessKey::space) run_frames(1);
   } else if (cmd == "lose-canvases") {
     if (!args(0)) return false;
-    game_.lose_canvases();
+    game_.drawing().lose_canvases();
   } else if (cmd == "screenshot") {
     if (!args(1) || !file_name(w[1])) return false;
     if (!game_.renderer().screenshot(w[1], error)) return false;
   } else if (cmd == "state") {
     if (!args(1) || !file_name(w[1])) return false;
-    std::string text = dump(game_.state_json());
+    std::string text = dump(state_json(game_));
     if (w[1] == "-") {
       out_ << text << '\n';
       out_.flush();

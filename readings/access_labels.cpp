@@ -22,7 +22,7 @@ void register_readings_labels(App& app) {
 
   // The backs of the ritual are numbered in the order they were laid on the pile.
   a.label("card_back", [&app, back = caption_once(app, "facedowncard")](const Object& o) {
-    const auto* c = dynamic_cast<const SelectOneCardControl*>(app.game.first("control_seleconecard"));
+    const auto* c = dynamic_cast<const SelectOneCardControl*>(app.game.objects().first("control_seleconecard"));
     std::string caption = back();
     if (c) {
       for (std::size_t i = 0; i < c->deck.size(); ++i) {

@@ -19,9 +19,9 @@ std::vector<Placed> layout() {
 }  // namespace
 
 void register_card_of_the_day(App& app) {
-  Game& g = app.game;
+  Registry& registry = app.game.registry();
 
-  g.add_kind(card_picture_kind("cartas_cardoftheday", [&app] { return app.state.dia; }));
+  registry.add_kind(card_picture_kind("cartas_cardoftheday", [&app] { return app.state.dia; }));
 
   KindOf<DayPanel> panel("texto_cardoftheday");
   panel
@@ -36,18 +36,18 @@ void register_card_of_the_day(App& app) {
         follow_finger(app, p);
       })
       .on_draw([&app](DayPanel& p) {
-        app.game.draw_sprite("spr_pergamino", 0, 576, 288);
+        app.game.drawing().draw_sprite("spr_pergamino", 0, 576, 288);
         draw_panel_text(app, p);
       })
       .on_destroy([&app](DayPanel& p) { close_panel(app, p); });
-  g.add_kind(std::move(panel).build());
+  registry.add_kind(std::move(panel).build());
 
   // The arrow images follow what the reader sees: up shows earlier lines, down
   // later ones, as far as the text goes and further.
-  g.add_kind(scroll_arrow_kind(app, earlier_lines_arrow(app, kDayEarlierLinesArrow)));
-  g.add_kind(scroll_arrow_kind(app, later_lines_arrow(app)));
+  registry.add_kind(scroll_arrow_kind(app, earlier_lines_arrow(app, kDayEarlierLinesArrow)));
+  registry.add_kind(scroll_arrow_kind(app, later_lines_arrow(app)));
 
-  add_screen_with_way_back(g, "rm_cardoftheday", layout());
+  add_screen_with_way_back(registry, "rm_cardoftheday", layout());
 }
 
 }  // namespace tarot

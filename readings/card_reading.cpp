@@ -71,9 +71,9 @@ void compose_body(App& app, ReadingPanel& p) {
 }  // namespace
 
 void register_card_reading(App& app) {
-  Game& g = app.game;
+  Registry& registry = app.game.registry();
 
-  g.add_kind(card_picture_kind("cartas_cartaseleccionada", [&app] {
+  registry.add_kind(card_picture_kind("cartas_cartaseleccionada", [&app] {
     // The browser sends a grid position: its small pictures count from 0 for key 1.
     if (app.state.prediccion.empty()) app.state.cartaelegida += 1;
     return app.state.cartaelegida;
@@ -91,24 +91,24 @@ void register_card_reading(App& app) {
         follow_finger(app, p);
       })
       .on_draw([&app](ReadingPanel& p) {
-        Game& game = app.game;
-        game.draw_sprite("spr_pergamino", 0, 576, 288);
-        game.draw_self(p);
+        Drawing& d = app.game.drawing();
+        d.draw_sprite("spr_pergamino", 0, 576, 288);
+        d.draw_self(p);
         draw_panel_text(app, p);
       })
       .on_destroy([&app](ReadingPanel& p) { close_panel(app, p); });
-  g.add_kind(std::move(panel).build());
+  registry.add_kind(std::move(panel).build());
 
   ArrowDef arrow = earlier_lines_arrow(app, kReadingEarlierLinesArrow);
   arrow.before_step = [&app](ScrollArrow&) {
-    const auto* p = dynamic_cast<const ReadingPanel*>(app.game.first("texto_cartaseleccionada"));
+    const auto* p = dynamic_cast<const ReadingPanel*>(app.game.objects().first("texto_cartaseleccionada"));
     const double height = p ? p->text_height : 0;
     const double scroll = app.state.scroll;
     app.game.log("scroll:" + whole(scroll) + "/" + whole(height) + "/" + whole(scroll + height));
   };
-  g.add_kind(scroll_arrow_kind(app, std::move(arrow)));
+  registry.add_kind(scroll_arrow_kind(app, std::move(arrow)));
 
-  add_screen_with_way_back(g, "rm_cardselected", layout());
+  add_screen_with_way_back(registry, "rm_cardselected", layout());
 }
 
 }  // namespace tarot

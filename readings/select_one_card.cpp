@@ -79,7 +79,8 @@ void control_update(App& app, SelectOneCardControl& c) {
     } else {
       if (below(c.cartascreadas, kDeckSize)) {
         c.aux += kPileStep;
-        if (Object* back = g.create("card_back", kPileX - c.aux, kPileY + c.aux / 2)) c.deck.push_back(back->id());
+        Object* back = g.objects().create("card_back", kPileX - c.aux, kPileY + c.aux / 2);
+        if (back) c.deck.push_back(back->id());
         c.cartascreadas += 1;
       } else {
         c.repartir = true;
@@ -96,7 +97,7 @@ void control_update(App& app, SelectOneCardControl& c) {
       if (below(c.cartascreadas, kDeckSize)) {
         const auto k = static_cast<std::size_t>(c.cartascreadas);
         if (k < c.deck.size()) {
-          if (auto* back = g.find_as<SelectOneCard>(c.deck[k])) send_back(*back, kRowRight - c.aux2);
+          if (auto* back = g.objects().find_as<SelectOneCard>(c.deck[k])) send_back(*back, kRowRight - c.aux2);
         }
         c.aux2 += kRowStep;
         c.cartascreadas += 1;
@@ -120,7 +121,7 @@ void turn_update(App& app, SelectOneCard& card) {
   }
   if (above(card.xscale, 0)) {
     card.subimage = app.state.cartaelegida;
-    for (Object* o : app.game.all("boton_continuar")) {
+    for (Object* o : app.game.objects().all("boton_continuar")) {
       if (auto* b = dynamic_cast<ContinueButton*>(o)) b->mostrar = true;
     }
   } else {
@@ -143,14 +144,14 @@ Kind continue_button_kind(App& app) {
   button.updated = [](Button& b) {
     if (static_cast<ContinueButton&>(b).mostrar && below(b.alpha, 1)) b.alpha += kContinueFadeStep;
   };
-  button.action = [&app](Button&) { app.game.goto_screen("rm_cardselected"); };
+  button.action = [&app](Button&) { app.game.screens().goto_screen("rm_cardselected"); };
   return button_kind(app, std::move(button));
 }
 
 }  // namespace
 
 void register_select_one_card(App& app) {
-  Game& g = app.game;
+  Registry& registry = app.game.registry();
 
   KindOf<SelectOneCardControl> control("control_seleconecard");
   control
@@ -172,7 +173,7 @@ void register_select_one_card(App& app) {
         if (audio.is_playing("snd_repartir")) audio.stop("snd_repartir");
         if (audio.is_playing("snd_barajar")) audio.stop("snd_barajar");
       });
-  g.add_kind(std::move(control).build());
+  registry.add_kind(std::move(control).build());
 
   KindOf<SelectOneCard> back("card_back");
   back.sprite("spr_carta")
@@ -186,13 +187,13 @@ void register_select_one_card(App& app) {
         if (at_least(b.x, b.mover)) b.speed = 0;
       })
       .on_release([&app](SelectOneCard& b) {
-        Game& game = app.game;
-        auto* c = dynamic_cast<SelectOneCardControl*>(game.first("control_seleconecard"));
-        if (game.count("carta_selectonecard") == 0 && c && c->elegible) {
-          game.change_kind(b, "carta_selectonecard");
+        Objects& objects = app.game.objects();
+        auto* c = dynamic_cast<SelectOneCardControl*>(objects.first("control_seleconecard"));
+        if (objects.count("carta_selectonecard") == 0 && c && c->elegible) {
+          objects.change_kind(b, "carta_selectonecard");
         }
       });
-  g.add_kind(std::move(back).build());
+  registry.add_kind(std::move(back).build());
 
   KindOf<SelectOneCard> turning("carta_selectonecard");
   turning.sprite("spr_carta")
@@ -203,24 +204,24 @@ void register_select_one_card(App& app) {
         card.depth = -1;
       })
       .on_update([&app](SelectOneCard& card) { turn_update(app, card); });
-  g.add_kind(std::move(turning).build());
+  registry.add_kind(std::move(turning).build());
 
   KindOf<SelectOneCardHeading> heading("texto_selectonecard");
   heading.on_create([&app](SelectOneCardHeading& h) { h.texto = app.text("selectonecard"); })
       .on_draw([&app](SelectOneCardHeading& h) {
-        Game& game = app.game;
-        game.set_font("font_default_grande");
-        game.set_color(app.state.colorLetraFondo);
-        game.set_halign(HAlign::center);
-        game.set_valign(VAlign::middle);
-        game.draw_text(kScreenWidth / 2.0, kHeadingY, h.texto);
-        game.set_font("font_default");
+        Drawing& d = app.game.drawing();
+        d.set_font("font_default_grande");
+        d.set_color(app.state.colorLetraFondo);
+        d.set_halign(HAlign::center);
+        d.set_valign(VAlign::middle);
+        d.draw_text(kScreenWidth / 2.0, kHeadingY, h.texto);
+        d.set_font("font_default");
       });
-  g.add_kind(std::move(heading).build());
+  registry.add_kind(std::move(heading).build());
 
-  g.add_kind(continue_button_kind(app));
+  registry.add_kind(continue_button_kind(app));
 
-  add_screen_with_way_back(g, "rm_selectonecard", kLayout);
+  add_screen_with_way_back(registry, "rm_selectonecard", kLayout);
 }
 
 }  // namespace tarot

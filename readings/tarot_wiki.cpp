@@ -42,7 +42,7 @@ std::vector<Placed> layout() {
   };
 }
 
-void build_grid(Game& g, WikiControl& c) {
+void build_grid(Objects& objects, WikiControl& c) {
   c.pos_x = kGridStart;
   c.pos_y = kGridStart;
   c.cartas.clear();
@@ -52,7 +52,7 @@ void build_grid(Game& g, WikiControl& c) {
       c.pos_y += kRowStep;
       c.pos_x = kGridStart;
     }
-    auto* card = g.create_as<SmallCard>("cartas_small", c.pos_x, c.pos_y);
+    auto* card = objects.create_as<SmallCard>("cartas_small", c.pos_x, c.pos_y);
     c.cartas.push_back(card ? card->id() : kNoObject);
     made.push_back(card);
     c.pos_x += kColumnStep;
@@ -69,31 +69,31 @@ void build_grid(Game& g, WikiControl& c) {
 // The grid moves only while the finger stays on the held arrow.
 void scroll_grid(App& app, ScrollArrow& a) {
   Game& g = app.game;
-  if (!g.point_on(a, g.touch().x, g.touch().y)) return;
-  auto* c = dynamic_cast<WikiControl*>(g.first("control_tarotwiki"));
+  if (!g.objects().point_on(a, g.input().touch().x, g.input().touch().y)) return;
+  auto* c = dynamic_cast<WikiControl*>(g.objects().first("control_tarotwiki"));
   if (!c || c->cartas.size() != static_cast<std::size_t>(kCards)) return;
-  const Object* first = g.find(c->cartas.front());
-  const Object* last = g.find(c->cartas.back());
+  const Object* first = g.objects().find(c->cartas.front());
+  const Object* last = g.objects().find(c->cartas.back());
   if (!first || !last) return;
   AppState& s = app.state;
   const double step = s.direccionscroll.value_or(0);
   s.contrarestararriba = (below(last->y, kLastCardBound) && below(step, 0)) ? kStep : 0;
   s.contrarestarabajo = (above(first->y, kFirstCardBound) && above(step, 0)) ? -kStep : 0;
   const double move = step + s.contrarestararriba + s.contrarestarabajo;
-  for (Object* card : g.all("cartas_small")) card->y += move;
+  for (Object* card : g.objects().all("cartas_small")) card->y += move;
 }
 
 // A drag anywhere but on the arrows and the way back moves the whole grid
 // with the finger; a tap on a card still opens it.
 void follow_finger(Game& g, WikiControl& c) {
   if (c.cartas.size() != static_cast<std::size_t>(kCards)) return;
-  const Object* first = g.find(c.cartas.front());
+  const Object* first = g.objects().find(c.cartas.front());
   if (!first) return;
   double y = first->y;
-  c.finger.update(g, true, y, kFirstCardTop, kFirstCardBottom);
+  c.finger.update(g.input(), true, y, kFirstCardTop, kFirstCardBottom);
   const double move = y - first->y;
   if (move == 0) return;
-  for (Object* card : g.all("cartas_small")) card->y += move;
+  for (Object* card : g.objects().all("cartas_small")) card->y += move;
 }
 
 // The direction of the arrow in use is app-wide, `direccionscroll`: the grid reads it.
@@ -113,15 +113,15 @@ Kind wiki_arrow_kind(App& app, const char* name, const char* sprite, double dire
 }  // namespace
 
 void register_tarot_wiki(App& app) {
-  Game& g = app.game;
+  Registry& registry = app.game.registry();
   // A small card stands by its top-left corner: the grid's first row starts at y 40
   // and its bounds keep the first and last rows whole on the screen.
-  g.set_sprite_origin("spr_carta_small", 0, 0);
+  registry.set_sprite_origin("spr_carta_small", 0, 0);
 
   KindOf<WikiControl> control("control_tarotwiki");
-  control.on_create([&app](WikiControl& c) { build_grid(app.game, c); })
+  control.on_create([&app](WikiControl& c) { build_grid(app.game.objects(), c); })
       .on_update([&app](WikiControl& c) { follow_finger(app.game, c); });
-  g.add_kind(std::move(control).build());
+  registry.add_kind(std::move(control).build());
 
   KindOf<SmallCard> card("cartas_small");
   card.sprite("spr_carta_small")
@@ -131,14 +131,14 @@ void register_tarot_wiki(App& app) {
       .on_release([&app](SmallCard& s) {
         app.state.cartaelegida = s.numero;
         app.state.prediccion.clear();
-        app.game.goto_screen("rm_cardselected");
+        app.game.screens().goto_screen("rm_cardselected");
       });
-  g.add_kind(std::move(card).build());
+  registry.add_kind(std::move(card).build());
 
-  g.add_kind(wiki_arrow_kind(app, kLaterRowsArrow, "spr_flecha_abajo", -kStep));
-  g.add_kind(wiki_arrow_kind(app, kEarlierRowsArrow, "spr_flecha_arriba", kStep));
+  registry.add_kind(wiki_arrow_kind(app, kLaterRowsArrow, "spr_flecha_abajo", -kStep));
+  registry.add_kind(wiki_arrow_kind(app, kEarlierRowsArrow, "spr_flecha_arriba", kStep));
 
-  add_screen_with_way_back(g, "rm_tarotwiki", layout(), kBrowserBackX, kBrowserBackY);
+  add_screen_with_way_back(registry, "rm_tarotwiki", layout(), kBrowserBackX, kBrowserBackY);
 }
 
 }  // namespace tarot

@@ -15,7 +15,7 @@ void CardPanel::write_fields(FieldWriter& w) const {
       .add("nombre_carta", nombre_carta)
       .add("parrafo_carta", parrafo_carta)
       .add("texto_carta", texto_carta)
-      .add_canvas("surface", game().canvas_exists(surface));
+      .add_canvas("surface", surface);
 }
 
 Kind card_picture_kind(std::string kind, std::function<double()> key) {
@@ -46,11 +46,11 @@ void look_up_card(App& app, CardPanel& panel, double key) {
 
 void measure_body(App& app, CardPanel& panel) {
   // Measured in the body's font; the font in force for other drawers stays as it was.
-  Game& g = app.game;
-  const std::string font = g.draw_state().font;
-  g.set_font("font_default_detail");
-  panel.body_height = g.text_height_ext(panel.texto_carta, kPanelLineSpacing, kPanelWrapWidth);
-  g.set_font(font);
+  Drawing& d = app.game.drawing();
+  const std::string font = d.draw_state().font;
+  d.set_font("font_default_detail");
+  panel.body_height = d.text_height_ext(panel.texto_carta, kPanelLineSpacing, kPanelWrapWidth);
+  d.set_font(font);
 }
 
 std::pair<double, double> scroll_range(const CardPanel& panel) {
@@ -59,55 +59,57 @@ std::pair<double, double> scroll_range(const CardPanel& panel) {
 
 std::pair<double, double> current_scroll_range(App& app) {
   for (const char* kind : {"texto_cartaseleccionada", "texto_cardoftheday"}) {
-    if (const auto* p = dynamic_cast<const CardPanel*>(app.game.first(kind))) return scroll_range(*p);
+    if (const auto* p = dynamic_cast<const CardPanel*>(app.game.objects().first(kind))) return scroll_range(*p);
   }
   return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
 }
 
 void follow_finger(App& app, CardPanel& panel) {
-  Game& g = app.game;
-  const TouchState& t = g.touch();
+  Input& input = app.game.input();
+  const TouchState& t = input.touch();
   const bool on_canvas = t.x >= kPanelLeft && t.x < kPanelLeft + kPanelCanvasWidth && t.y >= kPanelCanvasTop &&
                          t.y < kPanelCanvasTop + kPanelCanvasHeight;
   const auto [lowest, highest] = scroll_range(panel);
-  panel.finger.update(g, on_canvas, app.state.scroll, lowest, highest);
+  panel.finger.update(input, on_canvas, app.state.scroll, lowest, highest);
 }
 
 void open_panel(App& app, CardPanel& panel) {
-  panel.surface = app.game.canvas_create(kPanelCanvasWidth, kPanelCanvasHeight);
+  panel.surface = app.game.drawing().canvas_create(kPanelCanvasWidth, kPanelCanvasHeight);
   app.state.firstPosY = 0;
   app.state.scroll = 0;
 }
 
 void keep_panel_canvas(App& app, CardPanel& panel) {
   // A lost handle is not freed: its slot may already serve another canvas.
-  if (!app.game.canvas_exists(panel.surface)) panel.surface = app.game.canvas_create(kPanelCanvasWidth, kPanelCanvasHeight);
+  Drawing& d = app.game.drawing();
+  if (!d.canvas_exists(panel.surface)) panel.surface = d.canvas_create(kPanelCanvasWidth, kPanelCanvasHeight);
 }
 
 void close_panel(App& app, CardPanel& panel) {
-  if (app.game.canvas_exists(panel.surface)) app.game.canvas_free(panel.surface);
+  Drawing& d = app.game.drawing();
+  if (d.canvas_exists(panel.surface)) d.canvas_free(panel.surface);
   panel.surface = 0;
 }
 
 void draw_panel_text(App& app, CardPanel& panel) {
-  Game& g = app.game;
-  g.set_font("font_default_grande");
-  g.set_halign(HAlign::left);
-  g.set_valign(VAlign::top);
-  g.set_color(app.state.color);
-  g.draw_text(kPanelLeft, kPanelHeadingY, panel.nombre_carta);
+  Drawing& d = app.game.drawing();
+  d.set_font("font_default_grande");
+  d.set_halign(HAlign::left);
+  d.set_valign(VAlign::top);
+  d.set_color(app.state.color);
+  d.draw_text(kPanelLeft, kPanelHeadingY, panel.nombre_carta);
 
-  g.set_font("font_default_detail");
+  d.set_font("font_default_detail");
   // Without a canvas the body would land on the screen itself; the next update makes a new one.
-  if (!g.canvas_exists(panel.surface)) return;
-  g.canvas_target(panel.surface);
-  g.canvas_clear(0x404040, 0);
-  g.set_halign(HAlign::left);
-  g.set_valign(VAlign::top);
-  g.set_color(app.state.color);
-  g.draw_text_ext(0, app.state.scroll, panel.texto_carta, kPanelLineSpacing, kPanelWrapWidth);
-  g.canvas_target(0);
-  g.canvas_draw(panel.surface, kPanelLeft, kPanelCanvasTop);
+  if (!d.canvas_exists(panel.surface)) return;
+  d.canvas_target(panel.surface);
+  d.canvas_clear(0x404040, 0);
+  d.set_halign(HAlign::left);
+  d.set_valign(VAlign::top);
+  d.set_color(app.state.color);
+  d.draw_text_ext(0, app.state.scroll, panel.texto_carta, kPanelLineSpacing, kPanelWrapWidth);
+  d.canvas_target(0);
+  d.canvas_draw(panel.surface, kPanelLeft, kPanelCanvasTop);
 }
 
 ArrowDef earlier_lines_arrow(App& app, std::string kind) {

@@ -11,14 +11,14 @@
 namespace tarot {
 
 void install_ad_start_code(App& app) {
-  app.game.add_start_code("rm_splash", [&app](Game& g) {
+  app.game.registry().add_start_code("rm_splash", [&app](Game& g) {
     g.ads().setup(app.settings.ad_app_key);
     app.state.publicidad = 0;
     // The application key is a build setting and stays out of the log.
     g.log("ads: set-up of the ad network");
     g.ads().show_banner(app.settings.banner_placement);
   });
-  app.game.add_start_code("rm_main", [&app](Game& g) {
+  app.game.registry().add_start_code("rm_main", [&app](Game& g) {
     double& entries = app.state.publicidad;
     entries += 1;
     if (std::fmod(entries, 3) == 0) {

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/ports.h"
 
 namespace tarot {
+
+class FieldWriter;
 
 // Slots for the drawn cards of one spread: fivecard1 .. fivecard10. The spread
 // table refuses a spread of more cards than this (spreads/spread_table.h).
@@ -43,7 +43,7 @@ struct AppState {
     return fivecard[static_cast<std::size_t>(k - 1)];
   }
 
-  void write(nlohmann::json& out) const;
+  void write(FieldWriter& out) const;
 };
 
 }  // namespace tarot

@@ -8,16 +8,16 @@ void Button::write_fields(FieldWriter& w) const {
 }
 
 void draw_button(App& app, Button& b, const ButtonDef& def) {
-  Game& g = b.game();
-  g.draw_self(b);
+  Drawing& d = app.game.drawing();
+  d.draw_self(b);
   if (!def.draw_label) return;
-  g.set_color(def.label_color.value_or(app.state.color));
-  g.set_halign(HAlign::center);
-  g.set_valign(VAlign::middle);
-  if (!def.font.empty()) g.set_font(def.font);
-  if (def.label_fades) g.set_alpha(b.alpha);
-  g.draw_text(b.x, b.y, b.texto);
-  if (def.label_fades) g.set_alpha(1);
+  d.set_color(def.label_color.value_or(app.state.color));
+  d.set_halign(HAlign::center);
+  d.set_valign(VAlign::middle);
+  if (!def.font.empty()) d.set_font(def.font);
+  if (def.label_fades) d.set_alpha(b.alpha);
+  d.draw_text(b.x, b.y, b.texto);
+  if (def.label_fades) d.set_alpha(1);
 }
 
 Kind button_kind(App& app, ButtonDef def) {

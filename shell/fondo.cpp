@@ -13,7 +13,8 @@ class Fondo : public Object {};
 }  // namespace
 
 void register_fondo(App& app) {
-  app.game.add_kind(KindOf<Fondo>("fondo").sprite("spr_fondo").depth(kBackgroundDepth).on_create([](Fondo& f) {
+  Registry& registry = app.game.registry();
+  registry.add_kind(KindOf<Fondo>("fondo").sprite("spr_fondo").depth(kBackgroundDepth).on_create([](Fondo& f) {
     f.animate = false;
   }));
 }

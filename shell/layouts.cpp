@@ -61,11 +61,11 @@ constexpr ScreenLayout kScreens[] = {
 
 std::span<const ScreenLayout> screen_layouts() { return kScreens; }
 
-void add_screen_with_way_back(Game& game, std::string name, std::span<const Placed> own, double back_x,
+void add_screen_with_way_back(Registry& registry, std::string name, std::span<const Placed> own, double back_x,
                               double back_y) {
   Screen screen{std::move(name), {{"fondo", 512, 300, {}}, {"boton_menu", back_x, back_y, {}}}, {}};
   screen.objects.insert(screen.objects.end(), own.begin(), own.end());
-  game.add_screen(std::move(screen));
+  registry.add_screen(std::move(screen));
 }
 
 }  // namespace tarot

@@ -9,7 +9,7 @@
 
 namespace tarot {
 
-class Game;
+class Registry;
 struct Placed;
 
 // The menu the spreads put their buttons on.
@@ -39,7 +39,7 @@ std::span<const ScreenLayout> screen_layouts();
 
 // Adds a screen of an upper layer: the background, the way back to the main
 // menu at (back_x, back_y), then the layer's own objects in the order of `own`.
-void add_screen_with_way_back(Game& game, std::string name, std::span<const Placed> own, double back_x = kBackX,
+void add_screen_with_way_back(Registry& registry, std::string name, std::span<const Placed> own, double back_x = kBackX,
                               double back_y = kBackY);
 
 }  // namespace tarot

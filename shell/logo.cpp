@@ -20,15 +20,16 @@ class LogoRing : public Object {};
 }  // namespace
 
 void register_logo(App& app) {
-  Game& g = app.game;
-  g.add_kind(KindOf<LogoRing>("LogoFuera").sprite("spr_logo_fuera"));
-  g.add_kind(KindOf<Logo>("LogoDentro")
+  Registry& registry = app.game.registry();
+  Objects& objects = app.game.objects();
+  registry.add_kind(KindOf<LogoRing>("LogoFuera").sprite("spr_logo_fuera"));
+  registry.add_kind(KindOf<Logo>("LogoDentro")
                  .sprite("spr_logo_dentro")
                  .on_create([](Logo& l) { l.giro = 0; })
                  .on_press([](Logo& l) { l.giro = l.giro == 1 ? 0 : 1; })
-                 .on_update([&g](Logo& l) {
+                 .on_update([&objects](Logo& l) {
                    if (l.giro != 1) return;
-                   for (Object* ring : g.all("LogoFuera")) ring->angle += 1;
+                   for (Object* ring : objects.all("LogoFuera")) ring->angle += 1;
                  }));
 }
 

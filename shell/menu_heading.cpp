@@ -22,16 +22,17 @@ class MenuHeading : public Object {
 }  // namespace
 
 void register_menu_heading(App& app) {
-  app.game.add_kind(KindOf<MenuHeading>("texto_tarotreading")
+  Registry& registry = app.game.registry();
+  registry.add_kind(KindOf<MenuHeading>("texto_tarotreading")
                         .on_create([&app](MenuHeading& h) { h.texto = app.text("tarotreading"); })
                         .on_draw([&app](MenuHeading& h) {
-                          Game& g = app.game;
-                          g.set_font("font_default_grande");
-                          g.set_color(kHeadingGold);
-                          g.set_halign(HAlign::center);
-                          g.set_valign(VAlign::middle);
-                          g.draw_text(h.x, h.y, h.texto);
-                          g.set_font("font_default");
+                          Drawing& d = app.game.drawing();
+                          d.set_font("font_default_grande");
+                          d.set_color(kHeadingGold);
+                          d.set_halign(HAlign::center);
+                          d.set_valign(VAlign::middle);
+                          d.draw_text(h.x, h.y, h.texto);
+                          d.set_font("font_default");
                         }));
 }
 

@@ -48,42 +48,43 @@ ButtonDef button_def(const char* kind, const char* sprite) {
 }  // namespace
 
 void register_navigation(App& app) {
-  Game& g = app.game;
+  Registry& registry = app.game.registry();
+  Screens& screens = app.game.screens();
   for (const MenuButton& m : kMenuButtons) {
     ButtonDef def = button_def(m.kind, "spr_boton_ancho");
     def.label_key = m.label_key;
     def.font = m.font;
-    def.action = [&g, screen = std::string(m.screen)](Button&) { g.goto_screen(screen); };
-    g.add_kind(button_kind(app, std::move(def)));
+    def.action = [&screens, screen = std::string(m.screen)](Button&) { screens.goto_screen(screen); };
+    registry.add_kind(button_kind(app, std::move(def)));
   }
   for (const TopicButton& t : kTopicButtons) {
     ButtonDef def = button_def(t.kind, "spr_boton_ancho");
     def.label_key = t.label_key;
     def.created = [key = std::string(t.label_key)](Button& b) { b.textoprediccion = key; };
-    def.action = [&app, column = std::string(t.column)](Button& b) {
+    def.action = [&app, &screens, column = std::string(t.column)](Button& b) {
       app.state.prediccion = column;
       app.state.predicciontexto = b.texto;
-      app.game.goto_screen("rm_selectonecard");
+      screens.goto_screen("rm_selectonecard");
     };
-    g.add_kind(button_kind(app, std::move(def)));
+    registry.add_kind(button_kind(app, std::move(def)));
   }
   ButtonDef menu = button_def("boton_menu", "spr_boton_menu");
   menu.draw_label = false;
-  menu.action = [&g](Button&) { g.goto_screen("rm_main"); };
-  g.add_kind(button_kind(app, std::move(menu)));
+  menu.action = [&screens](Button&) { screens.goto_screen("rm_main"); };
+  registry.add_kind(button_kind(app, std::move(menu)));
 
   ButtonDef home = button_def("Home", "spr_home");
   home.fixed_label = "Home";
   home.label_color = kWhite;
   home.click = false;
-  home.action = [&g](Button&) { g.goto_screen("rm_main"); };
-  g.add_kind(button_kind(app, std::move(home)));
+  home.action = [&screens](Button&) { screens.goto_screen("rm_main"); };
+  registry.add_kind(button_kind(app, std::move(home)));
 
   // The end is asked for first; the click starts after it, just before the app ends.
   ButtonDef close = button_def("boton_cerrar", "spr_boton_cerrar");
   close.draw_label = false;
-  close.action = [&g](Button&) { g.end_app(); };
-  g.add_kind(button_kind(app, std::move(close)));
+  close.action = [&screens](Button&) { screens.end_app(); };
+  registry.add_kind(button_kind(app, std::move(close)));
 }
 
 }  // namespace tarot

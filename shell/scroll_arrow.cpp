@@ -61,8 +61,8 @@ double within(double before, double after, double lowest, double highest) {
   return after;
 }
 
-void FingerScroll::update(Game& g, bool starts_here, double& value, double lowest, double highest) {
-  const TouchState& t = g.touch();
+void FingerScroll::update(Input& input, bool starts_here, double& value, double lowest, double highest) {
+  const TouchState& t = input.touch();
   if (t.pressed) {
     // A finger put down stops a flight, wherever it lands.
     speed_ = 0;
@@ -73,7 +73,7 @@ void FingerScroll::update(Game& g, bool starts_here, double& value, double lowes
   if (tracking_ && (t.held || t.released)) {
     if (!dragging_ && std::abs(t.y - from_y_) > kDragSlop) {
       dragging_ = true;
-      g.claim_touch();
+      input.claim_touch();
       // From here on the text moves with the finger, without a jump by the slop.
       from_y_ = t.y;
       from_value_ = value;

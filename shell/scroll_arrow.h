@@ -58,7 +58,7 @@ class FingerScroll {
 
   // Once a frame, in the surface's update. `starts_here`: whether a touch that
   // went down this frame went down on the surface (and on no button or arrow).
-  void update(Game& game, bool starts_here, double& value, double lowest, double highest);
+  void update(Input& input, bool starts_here, double& value, double lowest, double highest);
   bool dragging() const { return dragging_; }
   bool flying() const { return speed_ != 0; }
 

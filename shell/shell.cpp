@@ -23,7 +23,6 @@ Settings build_settings() {
 }
 
 void register_shell(App& app) {
-  Game& g = app.game;
   register_startup(app);
   register_fondo(app);
   register_navigation(app);
@@ -37,7 +36,7 @@ void register_shell(App& app) {
   for (const ScreenLayout& layout : screen_layouts()) {
     Screen screen{std::string(layout.screen), {}, {}};
     for (const LayoutEntry& e : layout.objects) screen.objects.push_back(Placed{std::string(e.kind), e.x, e.y, {}});
-    g.add_screen(std::move(screen));
+    app.game.registry().add_screen(std::move(screen));
   }
   install_ad_start_code(app);
 }

@@ -13,7 +13,8 @@ class SoundSwitch : public Object {};
 }  // namespace
 
 void register_sound_switch(App& app) {
-  app.game.add_kind(KindOf<SoundSwitch>("sound")
+  Registry& registry = app.game.registry();
+  registry.add_kind(KindOf<SoundSwitch>("sound")
                         .sprite("spr_sound")
                         .on_create([](SoundSwitch& s) {
                           s.animate = false;

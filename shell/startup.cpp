@@ -22,7 +22,8 @@ constexpr int kSplashFrames = 60;
 }  // namespace
 
 void register_startup(App& app) {
-  app.game.add_kind(KindOf<Control>("control")
+  Registry& registry = app.game.registry();
+  registry.add_kind(KindOf<Control>("control")
                         .persistent()
                         .on_create([&app](Control& c) {
                           AppState& s = app.state;
@@ -59,10 +60,10 @@ void register_startup(App& app) {
                           // The splash shows for a second while nothing else needs doing.
                           c.set_timer(0, kSplashFrames);
                         })
-                        .on_timer([&app](Control&, int) { app.game.goto_next_screen(); })
+                        .on_timer([&app](Control&, int) { app.game.screens().goto_next_screen(); })
                         .on_update([&app](Control&) {
                           Game& g = app.game;
-                          if (g.back_pressed() && g.count("boton_cerrar") > 0) g.end_app();
+                          if (g.input().back_pressed() && g.objects().count("boton_cerrar") > 0) g.screens().end_app();
                         }));
 }
 

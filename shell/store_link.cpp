@@ -60,17 +60,17 @@ Kind store_link_kind(App& app, std::string name, std::string sprite, PulseBounds
         open_store_page(app, app.settings.*url);
       })
       .on_draw([&app, labelled](StoreLink& b) {
-        Game& g = app.game;
-        g.draw_self(b);
-        g.set_color(app.state.color);
-        g.set_halign(HAlign::center);
-        g.set_valign(VAlign::middle);
+        Drawing& d = app.game.drawing();
+        d.draw_self(b);
+        d.set_color(app.state.color);
+        d.set_halign(HAlign::center);
+        d.set_valign(VAlign::middle);
         // The profile label pulses with its button; the rating button's label is
         // empty and drawn unscaled. Neither sets a font.
         if (labelled) {
-          g.draw_text_transformed(b.x, b.y, b.texto, b.xscale, b.yscale, b.angle);
+          d.draw_text_transformed(b.x, b.y, b.texto, b.xscale, b.yscale, b.angle);
         } else {
-          g.draw_text(b.x, b.y, b.texto);
+          d.draw_text(b.x, b.y, b.texto);
         }
       });
 }
@@ -113,10 +113,10 @@ bool is_store_address(std::string_view url, std::string_view store_host) {
 }
 
 void register_store_links(App& app) {
-  Game& g = app.game;
-  g.add_kind(store_link_kind(app, "boton_yourprofile", "spr_boton_yourprofile", kYourProfilePulse, true,
+  Registry& registry = app.game.registry();
+  registry.add_kind(store_link_kind(app, "boton_yourprofile", "spr_boton_yourprofile", kYourProfilePulse, true,
                              &Settings::companion_store_url));
-  g.add_kind(store_link_kind(app, "boton_rate", "spr_boton_rate", kRatePulse, false, &Settings::own_store_url));
+  registry.add_kind(store_link_kind(app, "boton_rate", "spr_boton_rate", kRatePulse, false, &Settings::own_store_url));
 }
 
 }  // namespace tarot

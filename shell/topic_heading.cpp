@@ -12,7 +12,8 @@ class TopicHeading : public Object {};
 }  // namespace
 
 void register_topic_heading(App& app) {
-  app.game.add_kind(KindOf<TopicHeading>("texto_chooseonetopic")
+  Registry& registry = app.game.registry();
+  registry.add_kind(KindOf<TopicHeading>("texto_chooseonetopic")
                         .sprite("spr_texto_chooseonetopic")
                         .on_create([&app](TopicHeading& h) {
                           h.animate = false;

@@ -13,7 +13,7 @@ namespace tarot {
 namespace {
 
 std::string position_caption(App& app, const SpreadDef& s, const Object& card) {
-  const auto* c = dynamic_cast<const SpreadController*>(app.game.first(s.controller_kind()));
+  const auto* c = dynamic_cast<const SpreadController*>(app.game.objects().first(s.controller_kind()));
   if (!c) return {};
   for (std::size_t k = 0; k < c->carta.size() && k < c->tiempo_carta.size(); ++k) {
     if (c->carta[k] == card.id()) return c->tiempo_carta[k];

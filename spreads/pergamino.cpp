@@ -20,13 +20,13 @@ Kind pergamino_kind(App& app, const SpreadDef& spread) {
         p.texto = app.text(s->intro_key());
       })
       .on_draw([&app](Pergamino& p) {
-        Game& g = app.game;
-        g.draw_self(p);
-        g.set_color(app.state.color);
-        g.set_halign(HAlign::center);
-        g.set_valign(VAlign::middle);
-        g.set_font("font_default_detail");
-        g.draw_text_ext(p.x, p.y - kTextRise, p.texto, kLineSpacing, kWrapWidth);
+        Drawing& d = app.game.drawing();
+        d.draw_self(p);
+        d.set_color(app.state.color);
+        d.set_halign(HAlign::center);
+        d.set_valign(VAlign::middle);
+        d.set_font("font_default_detail");
+        d.draw_text_ext(p.x, p.y - kTextRise, p.texto, kLineSpacing, kWrapWidth);
       });
 }
 

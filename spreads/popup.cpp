@@ -29,7 +29,7 @@ void Popup::write_fields(FieldWriter& w) const {
   w.add("alfa_texto", alfa_texto)
       .add("width", width)
       .add("height", height)
-      .add_canvas("surface", game().canvas_exists(surface))
+      .add_canvas("surface", surface)
       .add_ref("close_button", close_button)
       .add_ref("scrollup", scrollup)
       .add_ref("scrolldown", scrolldown);
@@ -41,25 +41,25 @@ namespace {
 // the top of the text area, down until its first line is at its bottom.
 std::pair<double, double> scroll_range(App& app, const Popup& p) {
   // Measured as it is drawn; the font in force for other drawers stays as it was.
-  Game& g = app.game;
-  const std::string font = g.draw_state().font;
-  g.set_font(kTextFont);
-  const double h = g.text_height_ext(app.state.textopopup, kLineSpacing, p.width);
-  g.set_font(font);
+  Drawing& d = app.game.drawing();
+  const std::string font = d.draw_state().font;
+  d.set_font(kTextFont);
+  const double h = d.text_height_ext(app.state.textopopup, kLineSpacing, p.width);
+  d.set_font(font);
   return {std::min(0.0, kLineSpacing - h), p.height - kLineSpacing};
 }
 
 std::pair<double, double> current_scroll_range(App& app) {
-  if (const auto* p = dynamic_cast<const Popup*>(app.game.first(kPopupKind))) return scroll_range(app, *p);
+  if (const auto* p = dynamic_cast<const Popup*>(app.game.objects().first(kPopupKind))) return scroll_range(app, *p);
   return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
 }
 
 }  // namespace
 
 void register_popup(App& app) {
-  Game& g = app.game;
+  Registry& r = app.game.registry();
 
-  g.add_kind(KindOf<Popup>(kPopupKind)
+  r.add_kind(KindOf<Popup>(kPopupKind)
                  .sprite("spr_popup")
                  .depth(kPanelDepth)
                  .on_create([&app](Popup& p) {
@@ -68,16 +68,19 @@ void register_popup(App& app) {
                    p.xscale = p.yscale = 0;
                    p.alfa_texto = 0;
                    p.width = p.height = 400;
-                   p.surface = g.canvas_create(static_cast<int>(p.width), static_cast<int>(p.height));
+                   p.surface = g.drawing().canvas_create(static_cast<int>(p.width), static_cast<int>(p.height));
                    app.state.firstPosY = 0;
                    app.state.scroll = 0;
-                   if (Object* close = g.create(kPopupCloseKind, p.x + 300, p.y - 200)) p.close_button = close->id();
-                   if (auto* up = g.create_as<ScrollArrow>(kPopupArrowKind, p.x + 300, p.y - 50)) {
+                   Objects& objects = g.objects();
+                   if (Object* close = objects.create(kPopupCloseKind, p.x + 300, p.y - 200)) {
+                     p.close_button = close->id();
+                   }
+                   if (auto* up = objects.create_as<ScrollArrow>(kPopupArrowKind, p.x + 300, p.y - 50)) {
                      up->angle = 180;
                      up->direccion = -kArrowStep;
                      p.scrollup = up->id();
                    }
-                   if (auto* down = g.create_as<ScrollArrow>(kPopupArrowKind, p.x + 300, p.y + 50)) {
+                   if (auto* down = objects.create_as<ScrollArrow>(kPopupArrowKind, p.x + 300, p.y + 50)) {
                      down->direccion = kArrowStep;
                      p.scrolldown = down->id();
                    }
@@ -93,9 +96,9 @@ void register_popup(App& app) {
                    // The drag compares the finger with where it went down, which
                    // stays put: the text moves 5 pixels a frame while the finger is
                    // more than 3 pixels away, in the direction it moved.
-                   const TouchState& t = g.touch();
+                   const TouchState& t = g.input().touch();
                    if (t.pressed) s.firstPosY = t.y;
-                   if (t.held && g.point_on(p, t.x, t.y)) {
+                   if (t.held && g.objects().point_on(p, t.x, t.y)) {
                      const auto [lowest, highest] = scroll_range(app, p);
                      if (t.y > s.firstPosY + kDragDeadZone) {
                        s.scroll = within(s.scroll, s.scroll + kDragStep, lowest, highest);
@@ -103,32 +106,33 @@ void register_popup(App& app) {
                        s.scroll = within(s.scroll, s.scroll - kDragStep, lowest, highest);
                      }
                    }
-                   if (!g.canvas_exists(p.surface)) {
-                     p.surface = g.canvas_create(static_cast<int>(p.width), static_cast<int>(p.height));
+                   Drawing& d = g.drawing();
+                   if (!d.canvas_exists(p.surface)) {
+                     p.surface = d.canvas_create(static_cast<int>(p.width), static_cast<int>(p.height));
                    }
                  })
                  .on_draw([&app](Popup& p) {
-                   Game& g = app.game;
-                   g.draw_sprite(p.sprite, p.subimage, p.x, p.y, p.xscale, p.yscale, p.angle, 1);
-                   g.set_alpha(p.alfa_texto);
+                   Drawing& d = app.game.drawing();
+                   d.draw_sprite(p.sprite, p.subimage, p.x, p.y, p.xscale, p.yscale, p.angle, 1);
+                   d.set_alpha(p.alfa_texto);
                    if (nearly_equal(p.xscale, 1)) {
-                     g.canvas_target(p.surface);
-                     g.canvas_clear(kTextColor, 0);
+                     d.canvas_target(p.surface);
+                     d.canvas_clear(kTextColor, 0);
                      // The body font of the spread screens, which the introduction's
                      // parchment has left in force; named here so that a spread
                      // screen reached any other way reads the same.
-                     g.set_font(kTextFont);
-                     g.set_color(kTextColor);
-                     g.set_halign(HAlign::left);
-                     g.set_valign(VAlign::top);
-                     g.draw_text_ext(0, app.state.scroll, app.state.textopopup, kLineSpacing, p.width);
-                     g.canvas_target(0);
+                     d.set_font(kTextFont);
+                     d.set_color(kTextColor);
+                     d.set_halign(HAlign::left);
+                     d.set_valign(VAlign::top);
+                     d.draw_text_ext(0, app.state.scroll, app.state.textopopup, kLineSpacing, p.width);
+                     d.canvas_target(0);
                    }
-                   g.canvas_draw(p.surface, kTextLeft, kTextTop);
-                   g.set_alpha(1);
+                   d.canvas_draw(p.surface, kTextLeft, kTextTop);
+                   d.set_alpha(1);
                  })
                  .on_destroy([&app](Popup& p) {
-                   app.game.canvas_free(p.surface);
+                   app.game.drawing().canvas_free(p.surface);
                    p.surface = 0;
                  }));
 
@@ -139,9 +143,9 @@ void register_popup(App& app) {
   arrow.text_range = [&app] { return current_scroll_range(app); };
   arrow.sprite = "spr_popup_flecha_abajo";
   arrow.depth = kButtonDepth;
-  g.add_kind(scroll_arrow_kind(app, std::move(arrow)));
+  r.add_kind(scroll_arrow_kind(app, std::move(arrow)));
 
-  g.add_kind(KindOf<ClosePopup>(kPopupCloseKind)
+  r.add_kind(KindOf<ClosePopup>(kPopupCloseKind)
                  .sprite("spr_close_popup")
                  .depth(kButtonDepth)
                  .on_create([](ClosePopup& c) {
@@ -150,10 +154,10 @@ void register_popup(App& app) {
                  })
                  .on_press([](ClosePopup& c) { c.subimage = 1; })
                  .on_release([&app](ClosePopup& c) {
-                   Game& g = app.game;
-                   for (Object* o : g.all(kPopupKind)) g.destroy(*o);
-                   for (Object* o : g.all(kPopupArrowKind)) g.destroy(*o);
-                   g.destroy(c);
+                   Objects& objects = app.game.objects();
+                   for (Object* o : objects.all(kPopupKind)) objects.destroy(*o);
+                   for (Object* o : objects.all(kPopupArrowKind)) objects.destroy(*o);
+                   objects.destroy(c);
                  }));
 }
 

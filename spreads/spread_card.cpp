@@ -26,10 +26,10 @@ void open_popup(App& app, SpreadCard& c) {
   c.carta_id = card.carta_id;
   c.nombre_carta = std::move(card.nombre);
   c.parrafo_carta = std::move(card.descripcion);
-  Game& g = app.game;
-  if (g.count(kPopupKind) > 0) return;
+  Objects& objects = app.game.objects();
+  if (objects.count(kPopupKind) > 0) return;
   app.state.textopopup = popup_text(c.nombre_carta, c.tiempo_prediccion, c.parrafo_carta);
-  g.create(kPopupKind, kScreenWidth / 2.0, kScreenHeight / 2.0);
+  objects.create(kPopupKind, kScreenWidth / 2.0, kScreenHeight / 2.0);
 }
 
 }  // namespace
@@ -65,8 +65,8 @@ Kind card_back_kind(App& app, const SpreadDef& spread) {
       })
       .on_release([&app, s](SpreadCard& c) {
         // The gate: no back turns before the spread's last card is fully visible.
-        const Object* gate = app.game.find(c.dealt.gate);
-        if (gate && at_least(gate->alpha, 1)) app.game.change_kind(c, s->face_kind());
+        const Object* gate = app.game.objects().find(c.dealt.gate);
+        if (gate && at_least(gate->alpha, 1)) app.game.objects().change_kind(c, s->face_kind());
       });
 }
 

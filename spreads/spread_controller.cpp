@@ -23,7 +23,7 @@ Kind spread_controller_kind(App& app, const SpreadDef& spread) {
         c.carta.assign(static_cast<std::size_t>(n), kNoObject);
         for (int k : s->creation_order) {
           const CardPlace& p = s->places.at(static_cast<std::size_t>(k - 1));
-          Object* back = g.create(s->back_kind(), p.x, p.y);
+          Object* back = g.objects().create(s->back_kind(), p.x, p.y);
           if (!back) continue;
           back->angle = p.angle;
           back->depth = p.depth;
@@ -36,7 +36,7 @@ Kind spread_controller_kind(App& app, const SpreadDef& spread) {
         c.tiempo_carta = app.texts(keys);
 
         for (ObjectId id : c.carta) {
-          if (Object* back = g.find(id)) {
+          if (Object* back = g.objects().find(id)) {
             back->xscale = back->yscale = s->scale;
             back->alpha = 0;
           }
@@ -57,14 +57,14 @@ Kind spread_controller_kind(App& app, const SpreadDef& spread) {
         // Each back learns once what its face will show, and which card is the gate.
         const ObjectId gate = c.carta[static_cast<std::size_t>(s->gate() - 1)];
         for (int k = 1; k <= n; ++k) {
-          if (auto* back = g.find_as<SpreadCard>(c.carta[static_cast<std::size_t>(k - 1)])) {
+          if (auto* back = g.objects().find_as<SpreadCard>(c.carta[static_cast<std::size_t>(k - 1)])) {
             back->dealt = {app.state.fivecard_slot(k), c.tiempo_carta[static_cast<std::size_t>(k - 1)], gate};
           }
         }
       })
       .on_update([&app, s](SpreadController& c) {
-        Game& g = app.game;
-        auto card = [&](int k) { return g.find_as<SpreadCard>(c.carta.at(static_cast<std::size_t>(k - 1))); };
+        Objects& objects = app.game.objects();
+        auto card = [&](int k) { return objects.find_as<SpreadCard>(c.carta.at(static_cast<std::size_t>(k - 1))); };
         const int n = s->cards();
         // Each back starts fading in once the one before it is fully opaque.
         if (SpreadCard* first = card(1)) first->cambiar_alpha = true;

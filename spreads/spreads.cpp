@@ -45,7 +45,9 @@ Kind go_button(App& app, std::string kind, std::string label_key, std::string ta
   button.kind = std::move(kind);
   button.sprite = "spr_boton_ancho";
   button.label_key = std::move(label_key);  // no font of its own: the one in force stays
-  button.action = [&g = app.game, target = std::move(target)](Button&) { g.goto_screen(target); };
+  button.action = [&screens = app.game.screens(), target = std::move(target)](Button&) {
+    screens.goto_screen(target);
+  };
   return button_kind(app, std::move(button));
 }
 
@@ -56,7 +58,7 @@ Kind restart_button(App& app) {
   restart.fixed_label = "RESET";
   restart.label_color = kWhite;
   restart.click = false;
-  restart.action = [&g = app.game](Button&) { g.restart_screen(); };
+  restart.action = [&screens = app.game.screens()](Button&) { screens.restart_screen(); };
   return button_kind(app, std::move(restart));
 }
 
@@ -65,23 +67,23 @@ Kind restart_button(App& app) {
 void register_spreads(App& app) { register_spreads(app, spread_table(), refused_spread_rows()); }
 
 void register_spreads(App& app, const std::vector<SpreadDef>& rows, const std::vector<std::string>& refused) {
-  Game& g = app.game;
-  for (const std::string& line : refused) g.log(line);
+  Registry& registry = app.game.registry();
+  for (const std::string& line : refused) app.game.log(line);
   register_popup(app);
-  g.add_kind(restart_button(app));
+  registry.add_kind(restart_button(app));
   std::vector<Placed> menu;
   for (const SpreadDef& s : rows) {
-    g.add_kind(go_button(app, s.menu_button_kind(), s.word, s.intro_screen));
+    registry.add_kind(go_button(app, s.menu_button_kind(), s.word, s.intro_screen));
     menu.push_back({s.menu_button_kind(), s.menu.x, s.menu.y, {}});
-    g.add_kind(spread_controller_kind(app, s));
-    g.add_kind(card_back_kind(app, s));
-    g.add_kind(card_face_kind(app, s));
-    g.add_kind(pergamino_kind(app, s));
-    g.add_kind(go_button(app, s.continue_kind(), "continue", s.spread_screen));
-    add_screen_with_way_back(g, s.intro_screen, intro_layout(s));
-    add_screen_with_way_back(g, s.spread_screen, spread_layout(s));
+    registry.add_kind(spread_controller_kind(app, s));
+    registry.add_kind(card_back_kind(app, s));
+    registry.add_kind(card_face_kind(app, s));
+    registry.add_kind(pergamino_kind(app, s));
+    registry.add_kind(go_button(app, s.continue_kind(), "continue", s.spread_screen));
+    add_screen_with_way_back(registry, s.intro_screen, intro_layout(s));
+    add_screen_with_way_back(registry, s.spread_screen, spread_layout(s));
   }
-  g.place(kSpreadMenuScreen, menu);
+  registry.place(kSpreadMenuScreen, menu);
   register_spreads_labels(app, rows);
 }
 

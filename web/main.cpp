@@ -107,7 +107,7 @@ std::unique_ptr<Session> start(int argc, char** argv, std::string& error) {
   if (!tarot::load_assets(*s->game, assets, error, tarot::app_assets())) return nullptr;
   s->installed = tarot::install_app(*s->game, assets);
   s->game->start();
-  s->first_screen = s->game->screen_name();
+  s->first_screen = s->game->screens().screen_name();
   return s;
 }
 
@@ -127,7 +127,7 @@ void tick() {
   if (due > 0) s.took_ms[s.timed++ % Session::kTimed] = emscripten_get_now() - now;
   // The first screen (the splash) has given way to the next (the main menu):
   // the page may fetch the rest now, without slowing what came first.
-  if (!s.first_screen_left && s.game->screen_name() != s.first_screen) {
+  if (!s.first_screen_left && s.game->screens().screen_name() != s.first_screen) {
     s.first_screen_left = true;
     // From the main menu on, the sheets are decoded a slice at a time (there
     // are no threads here): decoded whole when first drawn, the card sheet
@@ -136,7 +136,7 @@ void tick() {
     s.platform->renderer().decode_in_slices(true);
     EM_ASM({ if (Module.onFirstScreenLeft) Module.onFirstScreenLeft(); });
   }
-  if (s.game->ended()) {
+  if (s.game->screens().ended()) {
     emscripten_cancel_main_loop();
     // A picture found damaged when first drawn ends the run, as on the desktop;
     // here the page says so rather than leave as if the user had closed the app.
@@ -175,7 +175,7 @@ EMSCRIPTEN_KEEPALIVE const char* tarot_run(const char* lines) {
 
 // The browser's back gesture or button: the device back key.
 EMSCRIPTEN_KEEPALIVE void tarot_back() {
-  if (session) session->game->press_back();
+  if (session) session->game->input().press_back();
 }
 
 // The page was hidden or shown again: no frames meanwhile, and the time away is

@@ -14,10 +14,10 @@ using bench::AppRun;
 
 // The browser with its grid held moving: every frame changes every card's place.
 void grid_moving(AppRun& r) {
-  r.game->goto_screen("rm_tarotwiki");
+  r.game->screens().goto_screen("rm_tarotwiki");
   r.frames(2);
-  Object* arrow = r.game->first("flecha");
-  r.game->touch_down(arrow->x, arrow->y);
+  Object* arrow = r.game->objects().first("flecha");
+  r.game->input().touch_down(arrow->x, arrow->y);
   r.frames(1);
 }
 
@@ -30,11 +30,11 @@ void frame(benchmark::State& state, void (*set_up)(AppRun&), bool page_asks) {
   Accessibility& a = r.game->accessibility();
   std::uint64_t version = 0, places = 0;
   std::int64_t built = 0;
-  const bool grid = r.game->screen_name() == "rm_tarotwiki";
+  const bool grid = r.game->screens().screen_name() == "rm_tarotwiki";
   for (auto _ : state) {
     // The grid kept moving: back to its start whenever it reaches its end.
     if (grid) {
-      std::vector<Object*> cards = r.game->all("cartas_small");
+      std::vector<Object*> cards = r.game->objects().all("cartas_small");
       if (!cards.empty() && cards.front()->y < -900) {
         for (Object* c : cards) c->y += 900;
       }

@@ -26,7 +26,7 @@ void screen(benchmark::State& state, Draw draw, const char* name) {
     if (draw == Draw::in_full) r.platform->renderer().redraw_next_frame();
     r.game->run_frame();
   }
-  state.SetLabel(r.game->screen_name() + (r.game->count("popup") ? " + popup" : ""));
+  state.SetLabel(r.game->screens().screen_name() + (r.game->objects().count("popup") ? " + popup" : ""));
 }
 
 #define SCREEN_BENCH(fn, name)                                                       \

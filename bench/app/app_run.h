@@ -38,7 +38,7 @@ struct AppRun {
     for (int i = 0; i < n; ++i) game->run_frame();
   }
   void go(const char* screen, int settle) {
-    game->goto_screen(screen);
+    game->screens().goto_screen(screen);
     frames(settle);
   }
 };
@@ -47,12 +47,13 @@ struct AppRun {
 // turned card.
 inline void open_celtic_cross(AppRun& r) {
   r.go("rm_thecelticcross", 520);
-  for (Object* o : r.game->all("thecelticcross_cardback")) r.game->change_kind(*o, "thecelticcross_cartas");
+  Objects& objects = r.game->objects();
+  for (Object* o : objects.all("thecelticcross_cardback")) objects.change_kind(*o, "thecelticcross_cartas");
   r.frames(95);
-  Object* card = r.game->first("thecelticcross_cartas");
+  Object* card = r.game->objects().first("thecelticcross_cartas");
   if (card) {
-    r.game->touch_down(card->x, card->y);
-    r.game->touch_up();
+    r.game->input().touch_down(card->x, card->y);
+    r.game->input().touch_up();
   }
   r.frames(40);
 }

@@ -54,42 +54,42 @@ struct Bench {
       card.columns = 10;
       card.count = 79;
       card.density = 2;
-      game->add_sprite("spr_carta", card);
+      game->registry().add_sprite("spr_carta", card);
       SpriteInfo sky = card;
       sky.frame_w = 2048;
       sky.frame_h = 1200;
       sky.columns = sky.count = 1;
-      game->add_sprite("spr_fondo", sky);
-      game->add_font("font_default_detail", 1);
+      game->registry().add_sprite("spr_fondo", sky);
+      game->registry().add_font("font_default_detail", 1);
       if (pixels) std::abort();
     }
-    game->add_kind(KindOf<Card>("fondo").sprite("spr_fondo").depth(1000));
+    Registry& registry = game->registry();
+    registry.add_kind(KindOf<Card>("fondo").sprite("spr_fondo").depth(1000));
     // Cards that move every frame, as dealt cards do; rotation is measured apart.
-    game->add_kind(KindOf<Card>("card").sprite("spr_carta").on_update([](Card& c) { c.x += c.x > 900 ? -800 : 1; }));
-    game->add_kind(KindOf<Card>("turning").sprite("spr_carta").on_update([](Card& c) { c.angle += 1; }));
-    game->add_kind(KindOf<Card>("texts").on_draw([](Card& c) {
-      Game& g = c.game();
-      g.set_font("font_default_detail");
+    registry.add_kind(KindOf<Card>("card").sprite("spr_carta").on_update([](Card& c) { c.x += c.x > 900 ? -800 : 1; }));
+    registry.add_kind(KindOf<Card>("turning").sprite("spr_carta").on_update([](Card& c) { c.angle += 1; }));
+    Drawing& d = game->drawing();
+    registry.add_kind(KindOf<Card>("texts").on_draw([&d](Card&) {
+      d.set_font("font_default_detail");
       for (int i = 0; i < 20; ++i) {
         static const std::string t[20] = {thousand_chars(0),  thousand_chars(1),  thousand_chars(2),  thousand_chars(3),
                                           thousand_chars(4),  thousand_chars(5),  thousand_chars(6),  thousand_chars(7),
                                           thousand_chars(8),  thousand_chars(9),  thousand_chars(10), thousand_chars(11),
                                           thousand_chars(12), thousand_chars(13), thousand_chars(14), thousand_chars(15),
                                           thousand_chars(16), thousand_chars(17), thousand_chars(18), thousand_chars(19)};
-        g.draw_text_ext(20 + (i % 4) * 250, (i / 4) * 120, t[i], 30, 230);
+        d.draw_text_ext(20 + (i % 4) * 250, (i / 4) * 120, t[i], 30, 230);
       }
     }));
-    game->add_kind(KindOf<Card>("panel").on_draw([](Card& c) {
-      Game& g = c.game();
+    registry.add_kind(KindOf<Card>("panel").on_draw([&d](Card&) {
       static CanvasHandle surface = 0;
-      if (!g.canvas_exists(surface)) surface = g.canvas_create(600, 400);
-      g.canvas_target(surface);
-      g.canvas_clear(0x404040, 0);
-      g.set_font("font_default_detail");
+      if (!d.canvas_exists(surface)) surface = d.canvas_create(600, 400);
+      d.canvas_target(surface);
+      d.canvas_clear(0x404040, 0);
+      d.set_font("font_default_detail");
       static const std::string body = thousand_chars(3);
-      g.draw_text_ext(0, -40, body, 30, 500);
-      g.canvas_target(0);
-      g.canvas_draw(surface, 341, 120);
+      d.draw_text_ext(0, -40, body, 30, 500);
+      d.canvas_target(0);
+      d.canvas_draw(surface, 341, 120);
     }));
     Screen s{"rm_bench", {{"fondo", 512, 300, {}}}, {}};
     if (scene == Scene::sprites) {
@@ -113,7 +113,7 @@ struct Bench {
     }
     if (scene == Scene::texts) s.objects.push_back({"texts", 0, 0, {}});
     if (scene == Scene::canvas) s.objects.push_back({"panel", 0, 0, {}});
-    game->add_screen(std::move(s));
+    registry.add_screen(std::move(s));
     game->start();
   }
 };
@@ -153,8 +153,8 @@ BENCHMARK(BM_BareSdl_BackgroundAndTenCards)->Unit(benchmark::kMicrosecond);
 
 void BM_Headless_BackgroundAndTenCards(benchmark::State& state) {
   Bench b(true, Scene::canvas);
-  b.game->add_screen(Screen{"rm_ten", {{"fondo", 512, 300, {}}}, {}});
-  Screen* s = b.game->find_screen("rm_ten");
+  b.game->registry().add_screen(Screen{"rm_ten", {{"fondo", 512, 300, {}}}, {}});
+  Screen* s = b.game->registry().find_screen("rm_ten");
   for (int i = 0; i < 10; ++i) {
     s->objects.push_back({"card", 132.0 + i * 90, 287.75, [i](Object& o) {
                             o.subimage = i;
@@ -163,7 +163,7 @@ void BM_Headless_BackgroundAndTenCards(benchmark::State& state) {
                             o.animate = false;
                           }});
   }
-  b.game->goto_screen("rm_ten");
+  b.game->screens().goto_screen("rm_ten");
   b.game->run_frame();
   for (auto _ : state) b.game->run_frame();
 }

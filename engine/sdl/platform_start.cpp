@@ -130,13 +130,13 @@ void SdlPlatform::frame(Game& game) {
   game.run_frame();
   if (game.frame() == 1) trace_startup("first-frame");
   // A picture found damaged only when decoded ends the run; launch() reports it.
-  if (!parts_->renderer->damaged_sheet().empty()) game.end_app();
+  if (!parts_->renderer->damaged_sheet().empty()) game.screens().end_app();
 }
 
 bool SdlPlatform::step(Game& game) {
   if (!parts_->headless) pump_events(*parts_->renderer, game, parts_->window);
   frame(game);
-  return parts_->window.open && !game.ended();
+  return parts_->window.open && !game.screens().ended();
 }
 
 void SdlPlatform::run(Game& game) {
@@ -144,7 +144,7 @@ void SdlPlatform::run(Game& game) {
   const auto period = std::chrono::microseconds(1000000 / kFramesPerSecond);
   auto next = clock::now();
   Parts& p = *parts_;
-  while (p.window.open && !game.ended()) {
+  while (p.window.open && !game.screens().ended()) {
     if (!p.headless) pump_events(*p.renderer, game, p.window);
     if (p.window.visible == p.paused) {
       p.paused = !p.window.visible;

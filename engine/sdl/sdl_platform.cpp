@@ -259,20 +259,20 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
           p = m.to_screen(e.button.x, e.button.y);
-          game.touch_down(p.x, p.y);
+          game.input().touch_down(p.x, p.y);
         }
         break;
       case SDL_MOUSEMOTION:
         if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
           p = m.to_screen(e.motion.x, e.motion.y);
-          game.touch_move(p.x, p.y);
+          game.input().touch_move(p.x, p.y);
         }
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
           p = m.to_screen(e.button.x, e.button.y);
-          game.touch_move(p.x, p.y);
-          game.touch_up();
+          game.input().touch_move(p.x, p.y);
+          game.input().touch_up();
         }
         break;
       case SDL_FINGERDOWN:
@@ -287,12 +287,12 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
           break;
         }
         p = m.fraction_to_screen(e.tfinger.x, e.tfinger.y);
-        if (e.type == SDL_FINGERDOWN) game.touch_down(p.x, p.y);
-        if (e.type == SDL_FINGERMOTION) game.touch_move(p.x, p.y);
+        if (e.type == SDL_FINGERDOWN) game.input().touch_down(p.x, p.y);
+        if (e.type == SDL_FINGERMOTION) game.input().touch_move(p.x, p.y);
         if (e.type == SDL_FINGERUP) {
           owner.reset();
-          game.touch_move(p.x, p.y);
-          game.touch_up();
+          game.input().touch_move(p.x, p.y);
+          game.input().touch_up();
         }
         break;
       }
@@ -304,13 +304,13 @@ void pump_events(SdlRenderer& r, Game& game, WindowState& window) {
         // Escape stays the back key in full screen too: F11 leaves it, as it entered.
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_ESCAPE ||
                               e.key.keysym.sym == SDLK_AC_BACK)) {
-          game.press_back();
+          game.input().press_back();
         }
         key_to_focus(game, e.key, true);
         break;
       case SDL_KEYUP: key_to_focus(game, e.key, false); break;
       case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET: game.lose_canvases(); break;
+      case SDL_RENDER_DEVICE_RESET: game.drawing().lose_canvases(); break;
       default:
         if (is_raise_request(e)) {
           raise_window(r.window());

@@ -41,21 +41,21 @@ class AccessTest : public ::testing::Test {
   // The script, then one frame more: a screen entered shows what it offers once it is drawn.
   void go(const std::string& script, const std::string& room) {
     ASSERT_EQ(app.run(script + "\nframes 1"), "");
-    ASSERT_EQ(app.game().screen_name(), room);
+    ASSERT_EQ(app.game().screens().screen_name(), room);
   }
   // Every button offered has a name and lies where the object is drawn.
   void expect_every_button_named() {
     for (const AccessNode& n : snap().nodes) {
       if (n.role != AccessRole::button) continue;
       EXPECT_FALSE(n.caption.empty()) << snap().screen << " " << n.kind;
-      const Object* o = app.game().find(n.id);
+      const Object* o = app.game().objects().find(n.id);
       ASSERT_NE(o, nullptr) << n.kind;
-      EXPECT_TRUE(app.game().point_on(*o, n.x + n.w / 2, n.y + n.h / 2)) << n.kind;
+      EXPECT_TRUE(app.game().objects().point_on(*o, n.x + n.w / 2, n.y + n.h / 2)) << n.kind;
     }
     EXPECT_FALSE(snap().title.empty()) << snap().screen;
   }
   ObjectId id_of(std::string_view kind) {
-    const Object* o = app.game().first(kind);
+    const Object* o = app.game().objects().first(kind);
     return o ? o->id() : kNoObject;
   }
 };
@@ -122,7 +122,7 @@ TEST_F(AccessTest, AReadingOffersItsCardNameAsHeadingAndItsWholeTextAsTheCatalog
   const AccessNode turned = *node_of_kind(snap(), "carta_selectonecard");
   ASSERT_TRUE(access().activate(node_of_kind(snap(), "boton_continuar")->id));
   ASSERT_EQ(app.run("frames 3"), "");
-  ASSERT_EQ(app.game().screen_name(), "rm_cardselected");
+  ASSERT_EQ(app.game().screens().screen_name(), "rm_cardselected");
 
   const auto panel = app.objects("texto_cartaseleccionada").at(0)["fields"];
   const AccessNode* text = node_of_kind(snap(), "texto_cartaseleccionada");
@@ -160,7 +160,7 @@ TEST_F(AccessTest, TheBrowserNamesAllItsCardsAndTheKeyboardReachesThoseOnTheScre
   // An off-screen card, pressed through the snapshot, opens as a tap would.
   ASSERT_TRUE(access().activate(cards.back().id));
   ASSERT_EQ(app.run("frames 2"), "");
-  EXPECT_EQ(app.game().screen_name(), "rm_cardselected");
+  EXPECT_EQ(app.game().screens().screen_name(), "rm_cardselected");
   EXPECT_EQ(app.state()["globals"]["cartaelegida"], 78);
 }
 
@@ -187,8 +187,8 @@ TEST_F(AccessTest, SpreadCardsAreNamedByPositionThenByCardAndThePopupCoversWhatL
   const std::uint64_t before = snap().version;
   ASSERT_TRUE(access().activate(card1));
   ASSERT_EQ(app.run("frames 100"), "");
-  EXPECT_TRUE(app.game().find(card1)->is("thecelticcross_cartas"));
-  EXPECT_TRUE(app.game().find(card2)->is("thecelticcross_cardback"));
+  EXPECT_TRUE(app.game().objects().find(card1)->is("thecelticcross_cartas"));
+  EXPECT_TRUE(app.game().objects().find(card2)->is("thecelticcross_cardback"));
   EXPECT_GT(snap().version, before);
   EXPECT_EQ(node(card1)->detail, control["tiempo_carta1"].get<std::string>());
   EXPECT_FALSE(node(card1)->caption.empty());
@@ -198,7 +198,7 @@ TEST_F(AccessTest, SpreadCardsAreNamedByPositionThenByCardAndThePopupCoversWhatL
   const std::uint64_t turned = snap().version;
   ASSERT_TRUE(access().activate(card1));
   ASSERT_EQ(app.run("frames 40"), "");
-  ASSERT_EQ(app.game().count("popup"), 1);
+  ASSERT_EQ(app.game().objects().count("popup"), 1);
   EXPECT_GT(snap().version, turned);
   const AccessNode* text = node_of_kind(snap(), "popup");
   ASSERT_NE(text, nullptr);
@@ -211,7 +211,7 @@ TEST_F(AccessTest, SpreadCardsAreNamedByPositionThenByCardAndThePopupCoversWhatL
   const std::uint64_t open = snap().version;
   ASSERT_TRUE(access().activate(node_of_kind(snap(), "close_popup")->id));
   ASSERT_EQ(app.run("frames 2"), "");
-  EXPECT_EQ(app.game().count("popup"), 0);
+  EXPECT_EQ(app.game().objects().count("popup"), 0);
   EXPECT_GT(snap().version, open);
   EXPECT_NE(node(under), nullptr);
 }
@@ -246,14 +246,14 @@ TEST_F(AccessTest, TabWalksTheButtonsAndEnterPressesTheFocusedOneAsATap) {
   EXPECT_EQ(app.objects("boton_chooseyourquestion").at(0)["subimage"], 1);
   access().key_up(AccessKey::enter);
   ASSERT_EQ(app.run("frames 1"), "");
-  EXPECT_EQ(app.game().screen_name(), "rm_chooseyourquestion");
+  EXPECT_EQ(app.game().screens().screen_name(), "rm_chooseyourquestion");
   EXPECT_EQ(access().focus(), kNoObject);  // a new screen starts unfocused
   EXPECT_EQ(app.state()["audio"]["playing"].back(), "snd_boton");
 
   // Escape is the back key: on the main menu it ends the app.
   go("frames 1\nkey tab\nkey enter", "rm_main");
   ASSERT_EQ(app.run("key escape\nframes 1"), "");
-  EXPECT_TRUE(app.game().ended());
+  EXPECT_TRUE(app.game().screens().ended());
   EXPECT_NE(app.run("key f5"), "");
 }
 

@@ -13,6 +13,7 @@
 #include "engine/locale.h"
 #include "engine/numeric.h"
 #include "engine/script.h"
+#include "engine/state_dump.h"
 #include "files/whole_file.h"
 #include "tests/engine/fake_renderer.h"
 
@@ -28,7 +29,7 @@ class Probe : public Object {
   CanvasHandle surface = 0;
   void write_fields(FieldWriter& w) const override {
     w.add("value", value);
-    w.add_canvas("surface", surface != 0 && game().canvas_exists(surface));
+    w.add_canvas("surface", surface);
   }
 };
 class Other : public Object {};
@@ -39,6 +40,11 @@ struct World {
   FakeDevice device;
   RecordingAdNetwork ads{[this](const std::string& l) { device.log(l); }};
   Game game{{&renderer, &audio, &device, &ads}};
+  Registry& registry = game.registry();
+  Objects& objects = game.objects();
+  Screens& screens = game.screens();
+  Input& input = game.input();
+  Drawing& drawing = game.drawing();
   std::vector<std::string> trace;
 
   World() {
@@ -47,9 +53,9 @@ struct World {
     box.frame_w = 200;  // 100 x 50 logical
     box.frame_h = 100;
     box.density = 2;
-    game.add_sprite("spr_box", box);
-    game.add_font("font_a", 1);
-    game.add_font("font_b", 2);
+    registry.add_sprite("spr_box", box);
+    registry.add_font("font_a", 1);
+    registry.add_font("font_b", 2);
   }
 
   // A kind that writes every handler it runs into the trace.
@@ -70,15 +76,15 @@ struct World {
 
 TEST(FrameLoop, RunsPhasesInOrderAndNewObjectsJoinTheNextPhase) {
   World w;
-  w.game.add_kind(w.traced("child"));
-  w.game.add_kind(KindOf<Probe>("parent")
-                      .on_create([&](Probe& p) { p.set_timer(0, 1); })
-                      .on_timer([&](Probe&, int t) { w.trace.push_back("parent:timer" + std::to_string(t)); })
-                      .on_update([&](Probe& p) {
-                        w.trace.push_back("parent:update");
-                        if (p.value++ == 0) w.game.create("child", 10, 10);
-                      }));
-  w.game.add_screen({"rm_a", {{"parent", 0, 0, {}}}, {}});
+  w.registry.add_kind(w.traced("child"));
+  w.registry.add_kind(KindOf<Probe>("parent")
+                          .on_create([&](Probe& p) { p.set_timer(0, 1); })
+                          .on_timer([&](Probe&, int t) { w.trace.push_back("parent:timer" + std::to_string(t)); })
+                          .on_update([&](Probe& p) {
+                            w.trace.push_back("parent:update");
+                            if (p.value++ == 0) w.objects.create("child", 10, 10);
+                          }));
+  w.registry.add_screen({"rm_a", {{"parent", 0, 0, {}}}, {}});
   w.game.start();
   w.game.run_frame();
   EXPECT_EQ(w.trace, (std::vector<std::string>{"parent:timer0", "parent:update", "child:create", "child:end",
@@ -90,12 +96,14 @@ TEST(FrameLoop, RunsPhasesInOrderAndNewObjectsJoinTheNextPhase) {
 
 TEST(FrameLoop, FramesWithoutDrawingStillUpdateAndKeepTheLastDrawnTexts) {
   World w;
-  w.game.add_kind(w.traced("p"));
+  w.registry.add_kind(w.traced("p"));
   int updates = 0;
-  w.game.add_kind(KindOf<Probe>("writer")
-                      .on_update([&](Probe&) { ++updates; })
-                      .on_draw([&](Probe&) { w.game.draw_text(0, 0, "frame " + std::to_string(w.game.frame())); }));
-  w.game.add_screen({"rm_a", {{"p", 0, 0, {}}, {"writer", 0, 0, {}}}, {}});
+  w.registry.add_kind(KindOf<Probe>("writer")
+                          .on_update([&](Probe&) { ++updates; })
+                          .on_draw([&](Probe&) {
+                            w.drawing.draw_text(0, 0, "frame " + std::to_string(w.game.frame()));
+                          }));
+  w.registry.add_screen({"rm_a", {{"p", 0, 0, {}}, {"writer", 0, 0, {}}}, {}});
   w.game.start();
   w.game.run_frame();
   w.trace.clear();
@@ -104,65 +112,65 @@ TEST(FrameLoop, FramesWithoutDrawingStillUpdateAndKeepTheLastDrawnTexts) {
   w.game.run_frame();
   EXPECT_EQ(w.trace, (std::vector<std::string>{"p:update", "p:end", "p:update", "p:end"}));
   EXPECT_EQ(updates, 3);
-  ASSERT_EQ(w.game.drawn_texts().size(), 1u);
-  EXPECT_EQ(w.game.drawn_texts()[0].text, "frame 1");
+  ASSERT_EQ(w.drawing.drawn_texts().size(), 1u);
+  EXPECT_EQ(w.drawing.drawn_texts()[0].text, "frame 1");
   w.game.set_drawing(true);
   w.game.run_frame();
-  ASSERT_EQ(w.game.drawn_texts().size(), 1u);
-  EXPECT_EQ(w.game.drawn_texts()[0].text, "frame 4");
+  ASSERT_EQ(w.drawing.drawn_texts().size(), 1u);
+  EXPECT_EQ(w.drawing.drawn_texts()[0].text, "frame 4");
 }
 
 TEST(FrameLoop, MotionMovesBySpeedAfterTheUpdate) {
   World w;
   double seen_x = -1;
-  w.game.add_kind(KindOf<Probe>("mover").on_update([&](Probe& p) { seen_x = p.x; }));
-  w.game.add_screen({"rm_a", {{"mover", 100, 100, [](Object& o) { o.move_towards(200, 100, 10); }}}, {}});
+  w.registry.add_kind(KindOf<Probe>("mover").on_update([&](Probe& p) { seen_x = p.x; }));
+  w.registry.add_screen({"rm_a", {{"mover", 100, 100, [](Object& o) { o.move_towards(200, 100, 10); }}}, {}});
   w.game.start();
   w.game.run_frame();
   EXPECT_EQ(seen_x, 100);
-  EXPECT_NEAR(w.game.first("mover")->x, 110, 1e-9);
-  EXPECT_NEAR(w.game.first("mover")->y, 100, 1e-9);
+  EXPECT_NEAR(w.objects.first("mover")->x, 110, 1e-9);
+  EXPECT_NEAR(w.objects.first("mover")->y, 100, 1e-9);
 }
 
 TEST(Screens, SwitchIsDeferredLeavesThenEntersAndKeepsPersistentObjects) {
   World w;
-  w.game.add_kind(w.traced("a1"));
-  w.game.add_kind(w.traced("b1"));
-  w.game.add_kind(KindOf<Probe>("keeper").persistent());
-  w.game.add_kind(KindOf<Probe>("switcher").on_update([&](Probe& p) {
-    w.game.goto_next_screen();
-    w.trace.push_back("switcher:after-request");
-    p.value = 1;
-  }));
-  w.game.add_screen({"rm_a", {{"keeper", 0, 0, {}}, {"switcher", 0, 0, {}}, {"a1", 0, 0, {}}}, {}});
-  w.game.add_screen({"rm_b",
+  w.registry.add_kind(w.traced("a1"));
+  w.registry.add_kind(w.traced("b1"));
+  w.registry.add_kind(KindOf<Probe>("keeper").persistent());
+  w.registry.add_kind(KindOf<Probe>("switcher").on_update([&](Probe& p) {
+        w.screens.goto_next_screen();
+        w.trace.push_back("switcher:after-request");
+        p.value = 1;
+      }));
+  w.registry.add_screen({"rm_a", {{"keeper", 0, 0, {}}, {"switcher", 0, 0, {}}, {"a1", 0, 0, {}}}, {}});
+  w.registry.add_screen({"rm_b",
                      {{"b1", 0, 0, [&](Object&) { w.trace.push_back("b1:code"); }}},
                      {[&](Game&) { w.trace.push_back("rm_b:start"); }}});
   w.game.start();
-  ObjectId keeper = w.game.first("keeper")->id();
+  ObjectId keeper = w.objects.first("keeper")->id();
   w.trace.clear();
   w.game.run_frame();
-  EXPECT_EQ(w.game.screen_name(), "rm_b");
+  EXPECT_EQ(w.screens.screen_name(), "rm_b");
   EXPECT_EQ(w.trace, (std::vector<std::string>{"switcher:after-request", "a1:update", "a1:end", "a1:draw", "a1:leave",
                                                "a1:destroy", "b1:create", "b1:code", "rm_b:start"}));
-  EXPECT_NE(w.game.find(keeper), nullptr);
-  EXPECT_EQ(w.game.count("switcher"), 0);
-  EXPECT_EQ(w.game.count("b1"), 1);
+  EXPECT_NE(w.objects.find(keeper), nullptr);
+  EXPECT_EQ(w.objects.count("switcher"), 0);
+  EXPECT_EQ(w.objects.count("b1"), 1);
 }
 
 TEST(Screens, RestartRecreatesAndEndStopsTheLoop) {
   World w;
   int creations = 0;
-  w.game.add_kind(KindOf<Probe>("p").on_create([&](Probe&) { ++creations; }));
-  w.game.add_screen({"rm_a", {{"p", 0, 0, {}}}, {}});
+  w.registry.add_kind(KindOf<Probe>("p").on_create([&](Probe&) { ++creations; }));
+  w.registry.add_screen({"rm_a", {{"p", 0, 0, {}}}, {}});
   w.game.start();
-  w.game.restart_screen();
+  w.screens.restart_screen();
   w.game.run_frame();
   EXPECT_EQ(creations, 2);
-  EXPECT_EQ(w.game.count("p"), 1);
-  w.game.end_app();
+  EXPECT_EQ(w.objects.count("p"), 1);
+  w.screens.end_app();
   w.game.run_frame();
-  EXPECT_TRUE(w.game.ended());
+  EXPECT_TRUE(w.screens.ended());
   w.game.run_frame();
   EXPECT_EQ(w.game.frame(), 2);
 }
@@ -171,13 +179,13 @@ TEST(Screens, RestartRecreatesAndEndStopsTheLoop) {
 // come after what stands there, and a missing screen changes nothing.
 TEST(Screens, PlaceAndStartCodeAddToWhatIsThere) {
   World w;
-  for (const char* k : {"a", "b", "c"}) w.game.add_kind(w.traced(k));
-  w.game.add_screen({"rm_a", {{"a", 0, 0, {}}}, {[&](Game&) { w.trace.push_back("start:1"); }}});
+  for (const char* k : {"a", "b", "c"}) w.registry.add_kind(w.traced(k));
+  w.registry.add_screen({"rm_a", {{"a", 0, 0, {}}}, {[&](Game&) { w.trace.push_back("start:1"); }}});
   const std::vector<Placed> more = {{"b", 0, 0, {}}, {"c", 0, 0, {}}};
-  EXPECT_TRUE(w.game.place("rm_a", more));
-  EXPECT_TRUE(w.game.add_start_code("rm_a", [&](Game&) { w.trace.push_back("start:2"); }));
-  EXPECT_FALSE(w.game.place("rm_none", more));
-  EXPECT_FALSE(w.game.add_start_code("rm_none", [&](Game&) { w.trace.push_back("never"); }));
+  EXPECT_TRUE(w.registry.place("rm_a", more));
+  EXPECT_TRUE(w.registry.add_start_code("rm_a", [&](Game&) { w.trace.push_back("start:2"); }));
+  EXPECT_FALSE(w.registry.place("rm_none", more));
+  EXPECT_FALSE(w.registry.add_start_code("rm_none", [&](Game&) { w.trace.push_back("never"); }));
   EXPECT_EQ(w.device.lines.size(), 2u);
   w.game.start();
   EXPECT_EQ(w.trace, (std::vector<std::string>{"a:create", "b:create", "c:create", "start:1", "start:2"}));
@@ -185,35 +193,35 @@ TEST(Screens, PlaceAndStartCodeAddToWhatIsThere) {
 
 TEST(Kinds, ChangeInPlaceKeepsIdentityAndFieldsAndRunsTheNewCreation) {
   World w;
-  w.game.add_kind(KindOf<Probe>("back").on_release([&](Probe& p) { w.game.change_kind(p, "face"); }));
-  w.game.add_kind(KindOf<Probe>("face").sprite("spr_box").on_create([](Probe& p) { p.xscale = 0.65; }));
-  w.game.add_kind(KindOf<Other>("stranger"));
-  w.game.add_screen({"rm_a", {}, {}});
+  w.registry.add_kind(KindOf<Probe>("back").on_release([&](Probe& p) { w.objects.change_kind(p, "face"); }));
+  w.registry.add_kind(KindOf<Probe>("face").sprite("spr_box").on_create([](Probe& p) { p.xscale = 0.65; }));
+  w.registry.add_kind(KindOf<Other>("stranger"));
+  w.registry.add_screen({"rm_a", {}, {}});
   w.game.start();
-  Probe* p = w.game.create_as<Probe>("back", 5, 6);
+  Probe* p = w.objects.create_as<Probe>("back", 5, 6);
   p->value = 42;
   p->alpha = 0.5;
   ObjectId id = p->id();
-  w.game.change_kind(*p, "face");
+  w.objects.change_kind(*p, "face");
   EXPECT_EQ(p->id(), id);
   EXPECT_TRUE(p->is("face"));
   EXPECT_EQ(p->value, 42);
   EXPECT_EQ(p->alpha, 0.5);
   EXPECT_EQ(p->xscale, 0.65);
   EXPECT_EQ(p->x, 5);
-  w.game.change_kind(*p, "stranger");  // another family: refused
+  w.objects.change_kind(*p, "stranger");  // another family: refused
   EXPECT_TRUE(p->is("face"));
   EXPECT_FALSE(w.device.lines.empty());
-  EXPECT_EQ(w.game.create("no_such_kind", 0, 0), nullptr);
+  EXPECT_EQ(w.objects.create("no_such_kind", 0, 0), nullptr);
 }
 
 TEST(Timers, FireAfterTheirFrames) {
   World w;
   std::vector<std::int64_t> fired;
-  w.game.add_kind(KindOf<Probe>("t").on_create([](Probe& p) { p.set_timer(2, 3); }).on_timer([&](Probe&, int t) {
-    fired.push_back(w.game.frame() * 10 + t);
-  }));
-  w.game.add_screen({"rm_a", {{"t", 0, 0, {}}}, {}});
+  w.registry.add_kind(KindOf<Probe>("t").on_create([](Probe& p) { p.set_timer(2, 3); }).on_timer([&](Probe&, int t) {
+        fired.push_back(w.game.frame() * 10 + t);
+      }));
+  w.registry.add_screen({"rm_a", {{"t", 0, 0, {}}}, {}});
   w.game.start();
   for (int i = 0; i < 6; ++i) w.game.run_frame();
   EXPECT_EQ(fired, (std::vector<std::int64_t>{32}));
@@ -221,10 +229,10 @@ TEST(Timers, FireAfterTheirFrames) {
 
 TEST(Touch, GoesToTheTopmostImageUnderThePoint) {
   World w;
-  w.game.add_kind(w.traced("low"));
-  w.game.add_kind(w.traced("high"));
-  w.game.add_kind(KindOf<Probe>("panel").sprite("spr_box").depth(-10));  // handles nothing, blocks taps
-  w.game.add_screen({"rm_a", {{"low", 100, 100, {}}, {"high", 120, 100, {}}}, {}});
+  w.registry.add_kind(w.traced("low"));
+  w.registry.add_kind(w.traced("high"));
+  w.registry.add_kind(KindOf<Probe>("panel").sprite("spr_box").depth(-10));  // handles nothing, blocks taps
+  w.registry.add_screen({"rm_a", {{"low", 100, 100, {}}, {"high", 120, 100, {}}}, {}});
   w.game.start();
   struct Case {
     double x, y;
@@ -237,55 +245,55 @@ TEST(Touch, GoesToTheTopmostImageUnderThePoint) {
                              {100, 130, {}}};
   for (const Case& c : cases) {
     w.trace.clear();
-    w.game.touch_down(c.x, c.y);
-    w.game.touch_up();
+    w.input.touch_down(c.x, c.y);
+    w.input.touch_up();
     w.game.run_frame();
     std::erase_if(w.trace, [](const std::string& s) { return s.find("press") == std::string::npos && s.find("release") == std::string::npos; });
     EXPECT_EQ(w.trace, c.expected) << c.x << "," << c.y;
   }
-  w.game.create("panel", 110, 100);
+  w.objects.create("panel", 110, 100);
   w.trace.clear();
-  w.game.touch_down(100, 100);
-  w.game.touch_up();
+  w.input.touch_down(100, 100);
+  w.input.touch_up();
   w.game.run_frame();
   EXPECT_EQ(std::count_if(w.trace.begin(), w.trace.end(), [](auto& s) { return s.find("press") != std::string::npos; }), 0);
 }
 
 TEST(Touch, HitFollowsScaleMirrorAndRotation) {
   World w;
-  w.game.add_kind(KindOf<Probe>("p").sprite("spr_box"));
-  w.game.add_screen({"rm_a", {}, {}});
+  w.registry.add_kind(KindOf<Probe>("p").sprite("spr_box"));
+  w.registry.add_screen({"rm_a", {}, {}});
   w.game.start();
-  Object* o = w.game.create("p", 0, 0);
+  Object* o = w.objects.create("p", 0, 0);
   o->xscale = -1;
-  EXPECT_TRUE(w.game.point_on(*o, 45, 0));
+  EXPECT_TRUE(w.objects.point_on(*o, 45, 0));
   o->xscale = 0;  // a card seen edge-on
-  EXPECT_FALSE(w.game.point_on(*o, 0, 0));
+  EXPECT_FALSE(w.objects.point_on(*o, 0, 0));
   o->xscale = 1;
   o->angle = 90;  // now 50 wide and 100 high
-  EXPECT_TRUE(w.game.point_on(*o, 0, 45));
-  EXPECT_FALSE(w.game.point_on(*o, 45, 0));
+  EXPECT_TRUE(w.objects.point_on(*o, 0, 45));
+  EXPECT_FALSE(w.objects.point_on(*o, 45, 0));
 }
 
 TEST(Touch, SpriteOriginPlacesTheFrameAndItsHitArea) {
   World w;
-  w.game.add_kind(KindOf<Probe>("p").sprite("spr_box"));
-  w.game.add_screen({"rm_a", {}, {}});
+  w.registry.add_kind(KindOf<Probe>("p").sprite("spr_box"));
+  w.registry.add_screen({"rm_a", {}, {}});
   w.game.start();
-  EXPECT_FALSE(w.game.set_sprite_origin("spr_none", 0, 0));
-  ASSERT_TRUE(w.game.set_sprite_origin("spr_box", 0, 0));  // by its top-left corner
-  Object* o = w.game.create("p", 10, 20);
-  EXPECT_TRUE(w.game.point_on(*o, 11, 21));
-  EXPECT_TRUE(w.game.point_on(*o, 109, 69));
-  EXPECT_FALSE(w.game.point_on(*o, 9, 21));
-  EXPECT_FALSE(w.game.point_on(*o, 60, 71));
+  EXPECT_FALSE(w.registry.set_sprite_origin("spr_none", 0, 0));
+  ASSERT_TRUE(w.registry.set_sprite_origin("spr_box", 0, 0));  // by its top-left corner
+  Object* o = w.objects.create("p", 10, 20);
+  EXPECT_TRUE(w.objects.point_on(*o, 11, 21));
+  EXPECT_TRUE(w.objects.point_on(*o, 109, 69));
+  EXPECT_FALSE(w.objects.point_on(*o, 9, 21));
+  EXPECT_FALSE(w.objects.point_on(*o, 60, 71));
   w.game.run_frame();
   ASSERT_EQ(w.renderer.calls.size(), 1u);
   EXPECT_DOUBLE_EQ(w.renderer.calls[0].x, 60);
   EXPECT_DOUBLE_EQ(w.renderer.calls[0].y, 45);
   o->angle = 90;  // turned about the corner: the frame now runs upwards from it
-  EXPECT_TRUE(w.game.point_on(*o, 35, -30));
-  EXPECT_FALSE(w.game.point_on(*o, 35, 30));
+  EXPECT_TRUE(w.objects.point_on(*o, 35, -30));
+  EXPECT_FALSE(w.objects.point_on(*o, 35, 30));
   w.game.run_frame();
   EXPECT_NEAR(w.renderer.calls[0].x, 35, 1e-9);
   EXPECT_NEAR(w.renderer.calls[0].y, -30, 1e-9);
@@ -293,21 +301,21 @@ TEST(Touch, SpriteOriginPlacesTheFrameAndItsHitArea) {
 
 TEST(Touch, PollsHeldPositionAndReleaseOutside) {
   World w;
-  w.game.add_kind(w.traced("b"));
-  w.game.add_screen({"rm_a", {{"b", 100, 100, {}}}, {}});
+  w.registry.add_kind(w.traced("b"));
+  w.registry.add_screen({"rm_a", {{"b", 100, 100, {}}}, {}});
   w.game.start();
-  w.game.touch_down(100, 100);
+  w.input.touch_down(100, 100);
   w.game.run_frame();
-  EXPECT_TRUE(w.game.touch().pressed);
-  EXPECT_TRUE(w.game.touch().held);
-  w.game.touch_move(400, 400);
+  EXPECT_TRUE(w.input.touch().pressed);
+  EXPECT_TRUE(w.input.touch().held);
+  w.input.touch_move(400, 400);
   w.game.run_frame();
-  EXPECT_FALSE(w.game.touch().pressed);
-  EXPECT_EQ(w.game.touch().x, 400);
+  EXPECT_FALSE(w.input.touch().pressed);
+  EXPECT_EQ(w.input.touch().x, 400);
   w.trace.clear();
-  w.game.touch_up();
+  w.input.touch_up();
   w.game.run_frame();
-  EXPECT_TRUE(w.game.touch().released);
+  EXPECT_TRUE(w.input.touch().released);
   EXPECT_EQ(std::count(w.trace.begin(), w.trace.end(), "b:release"), 0);
 }
 
@@ -315,21 +323,21 @@ TEST(Drawing, StateCarriesOverBetweenObjectsAndFrames) {
   World w;
   std::vector<std::string> fonts_seen;
   int frame_of_setter = 0;
-  w.game.add_kind(KindOf<Probe>("setter").depth(10).on_draw([&](Probe&) {
-    if (++frame_of_setter == 1) w.game.set_font("font_b");
-  }));
-  w.game.add_kind(KindOf<Probe>("reader").on_draw([&](Probe&) {
-    w.game.draw_text(0, 0, "x");
-    fonts_seen.push_back(w.game.draw_state().font);
-  }));
-  w.game.add_screen({"rm_a", {{"reader", 0, 0, {}}, {"setter", 0, 0, {}}}, {}});
-  w.game.set_font("font_a");
+  w.registry.add_kind(KindOf<Probe>("setter").depth(10).on_draw([&](Probe&) {
+        if (++frame_of_setter == 1) w.drawing.set_font("font_b");
+      }));
+  w.registry.add_kind(KindOf<Probe>("reader").on_draw([&](Probe&) {
+        w.drawing.draw_text(0, 0, "x");
+        fonts_seen.push_back(w.drawing.draw_state().font);
+      }));
+  w.registry.add_screen({"rm_a", {{"reader", 0, 0, {}}, {"setter", 0, 0, {}}}, {}});
+  w.drawing.set_font("font_a");
   w.game.start();
   w.game.run_frame();
   w.game.run_frame();
   EXPECT_EQ(fonts_seen, (std::vector<std::string>{"font_b", "font_b"}));
-  ASSERT_EQ(w.game.drawn_texts().size(), 1u);
-  EXPECT_EQ(w.game.drawn_texts()[0].font, "font_b");
+  ASSERT_EQ(w.drawing.drawn_texts().size(), 1u);
+  EXPECT_EQ(w.drawing.drawn_texts()[0].font, "font_b");
 }
 
 // A text drawn every frame is broken into lines once; one left undrawn for
@@ -338,10 +346,10 @@ TEST(Drawing, StateCarriesOverBetweenObjectsAndFrames) {
 TEST(Drawing, ALayoutIsKeptWhileDrawnAndDroppedOnceUnused) {
   World w;
   bool drawing = true;
-  w.game.add_kind(KindOf<Probe>("writer").on_draw([&](Probe&) {
-    if (drawing) w.game.draw_text_ext(0, 0, "some words to wrap here", 20, 60);
-  }));
-  w.game.add_screen({"rm_a", {{"writer", 0, 0, {}}}, {}});
+  w.registry.add_kind(KindOf<Probe>("writer").on_draw([&](Probe&) {
+        if (drawing) w.drawing.draw_text_ext(0, 0, "some words to wrap here", 20, 60);
+      }));
+  w.registry.add_screen({"rm_a", {{"writer", 0, 0, {}}}, {}});
   w.game.start();
   w.game.run_frame();
   ASSERT_GT(w.renderer.measured, 0);
@@ -357,12 +365,12 @@ TEST(Drawing, ALayoutIsKeptWhileDrawnAndDroppedOnceUnused) {
 
 TEST(Drawing, AlignmentPlacesEveryLine) {
   World w;
-  w.game.add_kind(KindOf<Probe>("t").on_draw([&](Probe&) {
-    w.game.set_halign(HAlign::center);
-    w.game.set_valign(VAlign::middle);
-    w.game.draw_text_ext(500, 300, "abcd ab", 30, 45);
-  }));
-  w.game.add_screen({"rm_a", {{"t", 0, 0, {}}}, {}});
+  w.registry.add_kind(KindOf<Probe>("t").on_draw([&](Probe&) {
+        w.drawing.set_halign(HAlign::center);
+        w.drawing.set_valign(VAlign::middle);
+        w.drawing.draw_text_ext(500, 300, "abcd ab", 30, 45);
+      }));
+  w.registry.add_screen({"rm_a", {{"t", 0, 0, {}}}, {}});
   w.game.start();
   w.game.run_frame();
   std::vector<std::pair<double, double>> at;
@@ -376,31 +384,31 @@ TEST(Drawing, AlignmentPlacesEveryLine) {
 
 TEST(Canvas, LossIsReportedAndAnOwnerCanRecreateIt) {
   World w;
-  w.game.add_kind(KindOf<Probe>("owner")
-                      .on_create([&](Probe& p) { p.surface = w.game.canvas_create(600, 400); })
-                      .on_update([&](Probe& p) {
-                        if (!w.game.canvas_exists(p.surface)) p.surface = w.game.canvas_create(600, 400);
-                      })
-                      .on_draw([&](Probe& p) {
-                        w.game.canvas_target(p.surface);
-                        w.game.canvas_clear(0x404040, 0);
-                        w.game.draw_text(0, 0, "inside");
-                        w.game.canvas_target(0);
-                        w.game.canvas_draw(p.surface, 10, 20);
-                      })
-                      .on_destroy([&](Probe& p) { w.game.canvas_free(p.surface); }));
-  w.game.add_screen({"rm_a", {{"owner", 0, 0, {}}}, {}});
+  w.registry.add_kind(KindOf<Probe>("owner")
+                          .on_create([&](Probe& p) { p.surface = w.drawing.canvas_create(600, 400); })
+                          .on_update([&](Probe& p) {
+                            if (!w.drawing.canvas_exists(p.surface)) p.surface = w.drawing.canvas_create(600, 400);
+                          })
+                          .on_draw([&](Probe& p) {
+                            w.drawing.canvas_target(p.surface);
+                            w.drawing.canvas_clear(0x404040, 0);
+                            w.drawing.draw_text(0, 0, "inside");
+                            w.drawing.canvas_target(0);
+                            w.drawing.canvas_draw(p.surface, 10, 20);
+                          })
+                          .on_destroy([&](Probe& p) { w.drawing.canvas_free(p.surface); }));
+  w.registry.add_screen({"rm_a", {{"owner", 0, 0, {}}}, {}});
   w.game.start();
   w.game.run_frame();
-  w.game.lose_canvases();
-  EXPECT_FALSE(w.game.state_json()["objects"][0]["fields"]["surface"].get<bool>());
+  w.drawing.lose_canvases();
+  EXPECT_FALSE(state_json(w.game)["objects"][0]["fields"]["surface"].get<bool>());
   w.game.run_frame();
-  EXPECT_TRUE(w.game.state_json()["objects"][0]["fields"]["surface"].get<bool>());
-  ASSERT_EQ(w.game.drawn_texts().size(), 1u);
-  EXPECT_TRUE(w.game.drawn_texts()[0].canvas);
+  EXPECT_TRUE(state_json(w.game)["objects"][0]["fields"]["surface"].get<bool>());
+  ASSERT_EQ(w.drawing.drawn_texts().size(), 1u);
+  EXPECT_TRUE(w.drawing.drawn_texts()[0].canvas);
   EXPECT_EQ(w.renderer.calls.back().what, "canvas");
-  Object* owner = w.game.first("owner");
-  w.game.destroy(*owner);
+  Object* owner = w.objects.first("owner");
+  w.objects.destroy(*owner);
   EXPECT_FALSE(w.renderer.canvas_alive(2));
 }
 
@@ -461,8 +469,8 @@ TEST(Numeric, EqualStepsReachTheirBound) {
 
 TEST(Script, RunsCommandsWritesStateAndReportsBadLines) {
   World w;
-  w.game.add_kind(w.traced("b"));
-  w.game.add_screen({"rm_a", {{"b", 100, 100, {}}}, {}});
+  w.registry.add_kind(w.traced("b"));
+  w.registry.add_screen({"rm_a", {{"b", 100, 100, {}}}, {}});
   w.game.start();
   std::ostringstream out, err;
   ScriptRunner runner(w.game, [&] { w.game.run_frame(); }, out);
@@ -489,11 +497,11 @@ TEST(Script, RunsCommandsWritesStateAndReportsBadLines) {
 
 TEST(Script, FramesBeyondTheCapAreRefusedBeforeAnyRuns) {
   World w;
-  w.game.add_screen({"rm_a", {}, {}});
+  w.registry.add_screen({"rm_a", {}, {}});
   w.game.start();
   // The app ends after 1000 frames, so that a count taken without the cap returns.
   int frames = 0;
-  ScriptRunner runner(w.game, [&] { if (++frames == 1000) w.game.end_app(); w.game.run_frame(); }, std::cout);
+  ScriptRunner runner(w.game, [&] { if (++frames == 1000) w.screens.end_app(); w.game.run_frame(); }, std::cout);
   std::string error;
   EXPECT_FALSE(runner.run_line("frames 9223372036854775807", error));
   EXPECT_EQ(error, "frames: N must be a whole number from 0 to 10000000");

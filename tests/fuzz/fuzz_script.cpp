@@ -53,14 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tarot::testing::FakeDevice device;
   tarot::RecordingAdNetwork ads{[](const std::string&) {}};
   tarot::Game game{{&renderer, &audio, &device, &ads}};
-  game.add_screen({"rm_a", {}, {}});
+  game.registry().add_screen({"rm_a", {}, {}});
   game.start();
   std::ostringstream out, err;
   // A `frames` count up to ten million is valid: the game ends after a few
   // hundred so that every input runs in a moment.
   long frames = 0;
   tarot::ScriptRunner runner(game, [&] {
-    if (++frames == 300) game.end_app();
+    if (++frames == 300) game.screens().end_app();
     game.run_frame();
   }, out);
   std::istringstream in(inside(text, dir));

@@ -83,8 +83,8 @@ TEST_F(CardOfTheDay, ArrowsMoveIntoTheTextAndBackToItsFirstLine) {
 TEST_F(CardOfTheDay, TheTextStopsWithItsLastLineInViewAndComesBack) {
   open_with(78);
   Game& g = h().game();
-  g.set_font("font_default_detail");
-  const double height = g.text_height_ext(panel()["texto_carta"].get<std::string>(), 30, 500);
+  g.drawing().set_font("font_default_detail");
+  const double height = g.drawing().text_height_ext(panel()["texto_carta"].get<std::string>(), 30, 500);
   hold_arrow("flecha_cardoftheday_up");
   frames(200);
   lift();

@@ -193,12 +193,12 @@ TEST_F(CardReading, LostCanvasIsReplacedWithTheSamePicture) {
 
 TEST_F(CardReading, LeavingFreesTheCanvas) {
   from_browser(5);
-  auto* p = dynamic_cast<ReadingPanel*>(h().game().first("texto_cartaseleccionada"));
+  auto* p = dynamic_cast<ReadingPanel*>(h().game().objects().first("texto_cartaseleccionada"));
   ASSERT_NE(p, nullptr);
   const CanvasHandle surface = p->surface;
-  ASSERT_TRUE(h().game().canvas_exists(surface));
+  ASSERT_TRUE(h().game().drawing().canvas_exists(surface));
   open("rm_main");
-  EXPECT_FALSE(h().game().canvas_exists(surface));
+  EXPECT_FALSE(h().game().drawing().canvas_exists(surface));
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ class FingerScroll : public ReadingScreen {
   double scroll() { return globals().scroll; }
   double body_height(const std::string& kind) {
     Game& g = h().game();
-    g.set_font("font_default_detail");
-    return g.text_height_ext(one(kind)["fields"]["texto_carta"].get<std::string>(), 30, 500);
+    g.drawing().set_font("font_default_detail");
+    return g.drawing().text_height_ext(one(kind)["fields"]["texto_carta"].get<std::string>(), 30, 500);
   }
 };
 
@@ -107,7 +107,7 @@ TEST_F(WikiFingerScroll, ADragMovesTheGridAndItsLiftOpensNoCard) {
   drag(80, 100, 90, -10);
   EXPECT_EQ(first_y(), -60);
   run("up\nframes 1");
-  EXPECT_EQ(h().game().screen_name(), "rm_tarotwiki") << "the lift over a card opens nothing";
+  EXPECT_EQ(h().game().screens().screen_name(), "rm_tarotwiki") << "the lift over a card opens nothing";
   run("frames 300");
   const std::vector<json> cards = h().objects("cartas_small");
   EXPECT_LT(cards.front()["y"].get<double>(), -60) << "flung on";
@@ -132,7 +132,7 @@ TEST_F(WikiFingerScroll, ADragMovesTheGridAndItsLiftOpensNoCard) {
 TEST_F(WikiFingerScroll, ATapStillOpensTheCardUnderIt) {
   // A finger that wavers by a few pixels is still a tap.
   run("down 80 100\nframes 1\nmove 83 105\nframes 1\nup\nframes 1");
-  EXPECT_EQ(h().game().screen_name(), "rm_cardselected");
+  EXPECT_EQ(h().game().screens().screen_name(), "rm_cardselected");
   EXPECT_EQ(globals().cartaelegida, 1);
 }
 

@@ -27,9 +27,9 @@ class ReadingScreen : public ::testing::Test {
 
   // Switches at the end of the next frame; frame 1 of the screen is the one after.
   void open(std::string_view screen) {
-    h().game().goto_screen(screen);
+    h().game().screens().goto_screen(screen);
     run("frames 1");
-    ASSERT_EQ(h().game().screen_name(), screen);
+    ASSERT_EQ(h().game().screens().screen_name(), screen);
   }
 
   void run(const std::string& script) { ASSERT_EQ(h().run(script), "") << script; }

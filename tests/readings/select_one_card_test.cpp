@@ -176,7 +176,7 @@ TEST_F(SelectOneCard, ContinueWorksWhileStillInvisible) {
   const json button = one("boton_continuar");
   ASSERT_EQ(button["alpha"], 0);
   run("tap " + std::to_string(button["x"].get<double>()) + " " + std::to_string(button["y"].get<double>()));
-  EXPECT_EQ(h().game().screen_name(), "rm_cardselected");
+  EXPECT_EQ(h().game().screens().screen_name(), "rm_cardselected");
   EXPECT_TRUE(playing("snd_boton"));
   EXPECT_FALSE(playing("snd_barajar"));
   EXPECT_EQ(globals().cartaelegida, key);
@@ -186,7 +186,7 @@ TEST_F(SelectOneCard, ContinueWorksWhileStillInvisible) {
 TEST_F(SelectOneCard, EveryVisitDrawsAfresh) {
   std::set<double> keys{globals().cartaelegida};
   for (int visit = 0; visit < 8; ++visit) {
-    h().game().restart_screen();
+    h().game().screens().restart_screen();
     frames(1);
     EXPECT_TRUE(backs().empty());
     EXPECT_TRUE(playing("snd_barajar"));

@@ -63,7 +63,7 @@ TEST_F(TarotWiki, TappedCardOpensItsKeyWithNoTopic) {
   for (const auto& [position, key] : {std::pair{0, 1}, {7, 8}, {8, 9}, {21, 22}, {22, 23}}) {
     SCOPED_TRACE("position " + std::to_string(position));
     tap_card(position);
-    ASSERT_EQ(h().game().screen_name(), "rm_cardselected");
+    ASSERT_EQ(h().game().screens().screen_name(), "rm_cardselected");
     EXPECT_EQ(globals().cartaelegida, key);
     EXPECT_EQ(globals().prediccion, "");
     EXPECT_EQ(one("texto_cartaseleccionada")["fields"]["prediccion_carta"], "");
@@ -82,7 +82,7 @@ TEST_F(TarotWiki, DownArrowMovesTheGridUpToTheLastRowAndStops) {
 
   // The last card, now on screen, opens key 78.
   tap_card(77);
-  ASSERT_EQ(h().game().screen_name(), "rm_cardselected");
+  ASSERT_EQ(h().game().screens().screen_name(), "rm_cardselected");
   EXPECT_EQ(globals().cartaelegida, 78);
   EXPECT_EQ(one("texto_cartaseleccionada")["fields"]["tabla"], "arcanosMenores_");
 }

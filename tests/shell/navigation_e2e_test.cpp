@@ -111,7 +111,7 @@ TEST_F(Navigation, EveryPlacedKindExists) {
 TEST_F(Navigation, HomeLeadsToTheMainMenuSilently) {
   start_at_main();
   tap("boton_tarotreading");
-  h().game().create("Home", 880, 540);
+  h().game().objects().create("Home", 880, 540);
   frames(20);  // the click of the last tap has died away
   ASSERT_FALSE(playing("snd_boton"));
   EXPECT_TRUE(drawn("Home"));
@@ -210,21 +210,22 @@ TEST_F(Navigation, CaptionsFitWhereTheyAreDrawn) {
   for (const char* lang : {"es", "en"}) {
     SCOPED_TRACE(lang);
     start({.lang = lang});
-    Game& g = h().game();
+    const Registry& registry = h().game().registry();
+    Drawing& d = h().game().drawing();
     const App& app = h().app();
-    const double between_ornaments = g.sprite("spr_boton_ancho")->width() - 80;
+    const double between_ornaments = registry.sprite("spr_boton_ancho")->width() - 80;
     for (const char* font : {"font_default", "font_default_detail"}) {
-      g.set_font(font);
-      for (const std::string& key : wide_labels) EXPECT_LE(g.text_width(app.text(key)), between_ornaments) << key;
+      d.set_font(font);
+      for (const std::string& key : wide_labels) EXPECT_LE(d.text_width(app.text(key)), between_ornaments) << key;
     }
-    g.set_font("font_default");
-    EXPECT_LE(g.text_width(app.text("yourprofile")), g.sprite("spr_boton_yourprofile")->width() - 80);
-    g.set_font("font_default_detail");
+    d.set_font("font_default");
+    EXPECT_LE(d.text_width(app.text("yourprofile")), registry.sprite("spr_boton_yourprofile")->width() - 80);
+    d.set_font("font_default_detail");
     for (const SpreadDef& s : spread_table()) {
-      EXPECT_LE(g.text_height_ext(app.text(s.intro_key()), 40, 450), 360) << s.word;
+      EXPECT_LE(d.text_height_ext(app.text(s.intro_key()), 40, 450), 360) << s.word;
     }
-    g.set_font("font_default_grande");
-    EXPECT_LE(g.text_width(app.text("selectonecard")), 900);
+    d.set_font("font_default_grande");
+    EXPECT_LE(d.text_width(app.text("selectonecard")), 900);
   }
 }
 

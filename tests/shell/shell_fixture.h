@@ -35,7 +35,7 @@ class ShellTest : public ::testing::Test {
 
   // Jumps to a screen as a switch would: at the end of the next frame.
   void open(std::string_view screen) {
-    h().game().goto_screen(screen);
+    h().game().screens().goto_screen(screen);
     frames(1);
     ASSERT_EQ(current_screen(), screen);
   }

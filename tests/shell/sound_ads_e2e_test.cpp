@@ -72,7 +72,7 @@ TEST_F(SoundAndAds, EveryThirdEntryIntoTheMainMenuShowsAFullScreenAd) {
     EXPECT_EQ(globals()["publicidad"], entry);
     EXPECT_EQ(state()["ads"]["fullscreen"], expected_ads[entry - 1]) << entry;
   }
-  h().game().restart_screen();
+  h().game().screens().restart_screen();
   frames(1);
   EXPECT_EQ(globals()["publicidad"], 7);
   EXPECT_EQ(state()["ads"]["fullscreen"], expected_ads[6]);

@@ -49,11 +49,11 @@ class SpreadVisit {
 
   // From the introduction screen, by a tap on its continue button.
   void enter() {
-    h.game().goto_screen(s.intro_screen);
+    h.game().screens().goto_screen(s.intro_screen);
     run("frames 1");
-    EXPECT_EQ(h.game().screen_name(), s.intro_screen);
+    EXPECT_EQ(h.game().screens().screen_name(), s.intro_screen);
     run("tap 512 478");
-    EXPECT_EQ(h.game().screen_name(), s.spread_screen);
+    EXPECT_EQ(h.game().screens().screen_name(), s.spread_screen);
     start = h.game().frame();
   }
 
@@ -190,8 +190,8 @@ TEST(SpreadTable, RegisteringTheSpreadsLogsEachRefusedRow) {
 
   EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "spread thewheel has 11 cards, more than 10: left out"), 1)
       << ::testing::PrintToString(log.lines);
-  EXPECT_NE(game.find_kind("control_fivecards"), nullptr);
-  EXPECT_EQ(game.find_kind("control_thewheel"), nullptr);
+  EXPECT_NE(game.registry().find_kind("control_fivecards"), nullptr);
+  EXPECT_EQ(game.registry().find_kind("control_thewheel"), nullptr);
 }
 
 TEST(SpreadEngine, MirrorCardSixTurnsOnlyAfterFrame400) {
@@ -241,7 +241,7 @@ TEST(SpreadEngine, EveryKeyCanBeDrawnAndEveryVisitDrawsAnew) {
   std::set<double> seen_first;
   std::set<std::vector<double>> spreads;
   for (int visit = 0; visit < 600; ++visit) {
-    v.h.game().restart_screen();
+    v.h.game().screens().restart_screen();
     v.run("frames 1");
     std::vector<double> drawn;
     for (int k = 1; k <= 5; ++k) drawn.push_back(v.slot(k));
@@ -408,7 +408,7 @@ TEST_P(SpreadScreens, ShowTheirCardsAndCaptions) {
     ASSERT_TRUE(h.run_until_screen("rm_main"));
     const std::string word = p.word;
     const std::size_t cards = static_cast<std::size_t>(p.cards());
-    h.game().goto_screen("rm_tarotreading");
+    h.game().screens().goto_screen("rm_tarotreading");
     ASSERT_EQ(h.run("frames 1"), "");
     const auto button = h.objects("boton_" + word);
     ASSERT_EQ(button.size(), 1u);
@@ -418,7 +418,7 @@ TEST_P(SpreadScreens, ShowTheirCardsAndCaptions) {
     EXPECT_FALSE(label.empty());
     EXPECT_EQ(button[0]["fields"]["texto"], label);
     ASSERT_EQ(h.run("tap " + at(p.menu.x, p.menu.y)), "");
-    ASSERT_EQ(h.game().screen_name(), p.intro_screen);
+    ASSERT_EQ(h.game().screens().screen_name(), p.intro_screen);
     const std::string intro = h.app().text(word + "Meaning");
     EXPECT_FALSE(intro.empty());
     const auto parchment = h.objects(p.pergamino_kind());
@@ -426,7 +426,7 @@ TEST_P(SpreadScreens, ShowTheirCardsAndCaptions) {
     EXPECT_EQ(parchment[0]["fields"]["texto"], intro);
 
     ASSERT_EQ(h.run("tap 512 478"), "");
-    ASSERT_EQ(h.game().screen_name(), p.spread_screen);
+    ASSERT_EQ(h.game().screens().screen_name(), p.spread_screen);
     const json state = h.state();
     json fields;
     std::map<int, json> by_id;
@@ -503,7 +503,7 @@ TEST(SpreadPopup, ATurnedCardOpensThePopupWithItsNamePositionAndDescription) {
 TEST(SpreadPopup, KeysUpToTwentyTwoAreMajorArcanaAndFromTwentyThreeMinor) {
   SpreadVisit v("fivecards");
   v.turn_and_rest(2);
-  auto* face = v.h.game().find_as<SpreadCard>(v.card(2)["id"].get<ObjectId>());
+  auto* face = v.h.game().objects().find_as<SpreadCard>(v.card(2)["id"].get<ObjectId>());
   ASSERT_NE(face, nullptr);
   for (double key : {22.0, 23.0}) {
     face->numero_carta = key;  // the key the face was given
@@ -563,7 +563,7 @@ TEST(SpreadPopup, OnlyOnePopupAtATimeAndBacksStillTurnBesideIt) {
   // leaves the open popup and its text alone.
   p.run("frames 20");
   const int k = 8;
-  ASSERT_FALSE(p.h.game().point_on(*p.h.game().first("popup"), p.place(k).x, p.place(k).y));
+  ASSERT_FALSE(p.h.game().objects().point_on(*p.h.game().objects().first("popup"), p.place(k).x, p.place(k).y));
   const std::string at_k = at(p.place(k).x, p.place(k).y);
   p.run("tap " + at_k + "\nframes 90");
   EXPECT_EQ(p.card(k)["kind"], "themirror_cartas");
@@ -583,7 +583,7 @@ TEST(SpreadPopup, ThePanelLiesAboveTheCardsAndKeepsTapsFromThem) {
   SpreadVisit v("fivecards");
   v.to(251);
   v.h.app().state.textopopup = "A text";
-  v.h.game().create("popup", 512, 300);
+  v.h.game().objects().create("popup", 512, 300);
   v.run("frames 20");
   const json popup = v.h.objects("popup")[0];
   for (const json& c : v.h.objects("fivecards_cardback")) EXPECT_LT(popup["depth"], c["depth"]);
@@ -596,7 +596,7 @@ TEST(SpreadPopup, ThePanelLiesAboveTheCardsAndKeepsTapsFromThem) {
 TEST(CardPopup, GrowsOver20UpdatesThenFadesItsTextInOver10) {
   SpreadVisit v("fivecards");
   v.h.app().state.textopopup = "Line one\r\nLine two";
-  v.h.game().create("popup", 512, 300);
+  v.h.game().objects().create("popup", 512, 300);
   auto canvas_texts = [&] {
     int n = 0;
     for (const json& t : part(v.h.state()["texts"])) n += t["canvas"].get<bool>() && t["text"] == "Line one\r\nLine two";
@@ -704,8 +704,8 @@ TEST(CardPopup, ArrowsScrollWhileHeldUntilTheTextWouldLeaveTheArea) {
   EXPECT_EQ(p.scroll(), stopped);
   // The other way it stops with the last line at the top.
   Game& g = p.h.game();
-  g.set_font("font_default_detail");
-  const double height = g.text_height_ext(p.h.state()["globals"]["textopopup"].get<std::string>(), 40, 400);
+  g.drawing().set_font("font_default_detail");
+  const double height = g.drawing().text_height_ext(p.h.state()["globals"]["textopopup"].get<std::string>(), 40, 400);
   ASSERT_GT(height, 400);
   p.run("down " + p.at_arrow("scrollup") + "\nframes 400\nup\nframes 1");
   EXPECT_EQ(p.scroll(), 40 - height);
@@ -720,8 +720,8 @@ TEST(CardPopup, CloseRemovesPanelAndButtonsInOneFrameAndFreesTheCanvas) {
   OpenPopup p;
   p.run("frames 30\ndown " + p.at_arrow("scrolldown") + "\nframes 3\nup\nframes 1");
   const double scroll = p.scroll();
-  const CanvasHandle canvas = p.h.game().find_as<Popup>(p.popup()["id"].get<int>())->surface;
-  ASSERT_TRUE(p.h.game().canvas_exists(canvas));
+  const CanvasHandle canvas = p.h.game().objects().find_as<Popup>(p.popup()["id"].get<int>())->surface;
+  ASSERT_TRUE(p.h.game().drawing().canvas_exists(canvas));
   const json close = p.object(p.popup()["fields"]["close_button"].get<int>());
   p.run("down " + at(close["x"].get<double>(), close["y"].get<double>()) + "\nframes 1");
   EXPECT_EQ(p.h.objects("close_popup").size(), 1u);
@@ -729,7 +729,7 @@ TEST(CardPopup, CloseRemovesPanelAndButtonsInOneFrameAndFreesTheCanvas) {
   EXPECT_EQ(p.h.objects("popup").size(), 0u);
   EXPECT_EQ(p.h.objects("flecha_popup").size(), 0u);
   EXPECT_EQ(p.h.objects("close_popup").size(), 0u);
-  EXPECT_FALSE(p.h.game().canvas_exists(canvas));
+  EXPECT_FALSE(p.h.game().drawing().canvas_exists(canvas));
   EXPECT_EQ(p.scroll(), scroll);
   // The next popup starts again from nothing.
   p.run("tap " + at(p.place(1).x, p.place(1).y));
@@ -751,10 +751,10 @@ TEST(CardPopup, ALostCanvasIsMadeAgainAtTheNextUpdate) {
 
 TEST(CardPopup, LeavingTheScreenFreesTheCanvas) {
   OpenPopup p;
-  const CanvasHandle canvas = p.h.game().find_as<Popup>(p.popup()["id"].get<int>())->surface;
-  p.h.game().goto_screen("rm_main");
+  const CanvasHandle canvas = p.h.game().objects().find_as<Popup>(p.popup()["id"].get<int>())->surface;
+  p.h.game().screens().goto_screen("rm_main");
   p.run("frames 1");
-  EXPECT_FALSE(p.h.game().canvas_exists(canvas));
+  EXPECT_FALSE(p.h.game().drawing().canvas_exists(canvas));
 }
 
 // --- introduction screens -----------------------------------------------------
@@ -764,7 +764,7 @@ TEST(SpreadIntroduction, ParchmentAndContinueButtonLeadToTheirSpread) {
     AppHarness h(HarnessOptions{.lang = lang});
     ASSERT_TRUE(h.run_until_screen("rm_main"));
     for (const SpreadDef& s : spread_table()) {
-      h.game().goto_screen(s.intro_screen);
+      h.game().screens().goto_screen(s.intro_screen);
       ASSERT_EQ(h.run("frames 2"), "");
       const auto parchment = h.objects(s.pergamino_kind());
       ASSERT_EQ(parchment.size(), 1u) << s.name;
@@ -791,7 +791,7 @@ TEST(SpreadIntroduction, ParchmentAndContinueButtonLeadToTheirSpread) {
       ASSERT_EQ(h.run("down " + at(x, y) + "\nframes 1"), "");
       EXPECT_EQ(h.objects(s.continue_kind())[0]["subimage"], 1);
       ASSERT_EQ(h.run("up\nframes 1"), "");
-      EXPECT_EQ(h.game().screen_name(), s.spread_screen) << s.name;
+      EXPECT_EQ(h.game().screens().screen_name(), s.spread_screen) << s.name;
       bool click = false;
       for (const json& snd : part(h.state()["audio"]["playing"])) click = click || snd == "snd_boton";
       EXPECT_TRUE(click) << s.name;

@@ -39,8 +39,9 @@ std::string AppHarness::run(std::string_view script) {
 }
 
 bool AppHarness::run_until_screen(std::string_view screen, int limit) {
-  for (int i = 0; i < limit && game_->screen_name() != screen && !game_->ended(); ++i) game_->run_frame();
-  return game_->screen_name() == screen;
+  const Screens& screens = game_->screens();
+  for (int i = 0; i < limit && screens.screen_name() != screen && !screens.ended(); ++i) game_->run_frame();
+  return screens.screen_name() == screen;
 }
 
 const std::vector<std::string>& AppHarness::log() const { return backend_->log.lines; }

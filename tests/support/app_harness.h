@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/game.h"
+#include "engine/state_dump.h"
 #include "engine/script.h"
 #include "shell/app.h"
 
@@ -33,7 +34,7 @@ class AppHarness {
   std::string run(std::string_view script);
   // Runs frames until the screen is `screen` or `limit` frames have passed.
   bool run_until_screen(std::string_view screen, int limit = 600);
-  nlohmann::json state() const { return game_->state_json(); }
+  nlohmann::json state() const { return state_json(*game_); }
 
   Game& game() { return *game_; }
   App& app() { return *app_; }
