@@ -28,7 +28,7 @@ struct AppState {
   std::string prediccion;
   std::string predicciontexto;
   std::array<double, kSpreadSlots> fivecard{};  // fivecard1 .. fivecard10
-  std::string textopopup;
+  std::string textopopup;  // the text of the last card popup opened, as the popup shows it
   double scroll = 0;
   double firstPosY = 0;
   double contrarestararriba = 0;

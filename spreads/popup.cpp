@@ -39,22 +39,30 @@ namespace {
 
 // How far `scroll` may go for the text shown: up until its last line stands at
 // the top of the text area, down until its first line is at its bottom.
-std::pair<double, double> scroll_range(App& app, const Popup& p) {
+std::pair<double, double> scroll_range(Drawing& d, const Popup& p) {
   // Measured as it is drawn; the font in force for other drawers stays as it was.
-  Drawing& d = app.game.drawing();
   const std::string font = d.draw_state().font;
   d.set_font(kTextFont);
-  const double h = d.text_height_ext(app.state.textopopup, kLineSpacing, p.width);
+  const double h = d.text_height_ext(p.text, kLineSpacing, p.width);
   d.set_font(font);
   return {std::min(0.0, kLineSpacing - h), p.height - kLineSpacing};
 }
 
 std::pair<double, double> current_scroll_range(App& app) {
-  if (const auto* p = dynamic_cast<const Popup*>(app.game.objects().first(kPopupKind))) return scroll_range(app, *p);
+  if (const auto* p = dynamic_cast<const Popup*>(app.game.objects().first(kPopupKind))) {
+    return scroll_range(app.game.drawing(), *p);
+  }
   return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
 }
 
 }  // namespace
+
+Popup* open_card_popup(App& app, std::string text) {
+  app.state.textopopup = text;
+  auto* p = app.game.objects().create_as<Popup>(kPopupKind, kScreenWidth / 2.0, kScreenHeight / 2.0);
+  if (p) p->text = std::move(text);
+  return p;
+}
 
 void register_popup(App& app) {
   Registry& r = app.game.registry();
@@ -99,7 +107,7 @@ void register_popup(App& app) {
                    const TouchState& t = g.input().touch();
                    if (t.pressed) s.firstPosY = t.y;
                    if (t.held && g.objects().point_on(p, t.x, t.y)) {
-                     const auto [lowest, highest] = scroll_range(app, p);
+                     const auto [lowest, highest] = scroll_range(g.drawing(), p);
                      if (t.y > s.firstPosY + kDragDeadZone) {
                        s.scroll = within(s.scroll, s.scroll + kDragStep, lowest, highest);
                      } else if (t.y < s.firstPosY - kDragDeadZone) {
@@ -125,7 +133,7 @@ void register_popup(App& app) {
                      d.set_color(kTextColor);
                      d.set_halign(HAlign::left);
                      d.set_valign(VAlign::top);
-                     d.draw_text_ext(0, app.state.scroll, app.state.textopopup, kLineSpacing, p.width);
+                     d.draw_text_ext(0, app.state.scroll, p.text, kLineSpacing, p.width);
                      d.canvas_target(0);
                    }
                    d.canvas_draw(p.surface, kTextLeft, kTextTop);

@@ -1,7 +1,9 @@
-// The card popup: a panel that grows open over a spread and shows `textopopup`
-// in a 400 x 400 text area, with two scroll arrows and a close button. The
-// panel creates its buttons; the close button removes all three at once.
+// The card popup: a panel that grows open over a spread and shows its text in a
+// 400 x 400 text area, with two scroll arrows and a close button. The panel
+// creates its buttons; the close button removes all three at once.
 #pragma once
+
+#include <string>
 
 #include "engine/game.h"
 #include "shell/app.h"
@@ -21,6 +23,8 @@ class Popup : public Object {
   ObjectId close_button = kNoObject;
   ObjectId scrollup = kNoObject;
   ObjectId scrolldown = kNoObject;
+  // What it shows, given once by open_card_popup; the state dump shows it as `textopopup`.
+  std::string text;
 
   void write_fields(FieldWriter& w) const override;
 };
@@ -29,5 +33,9 @@ class ClosePopup : public Object {};
 
 // The kinds keep a reference to `app`, which must outlive them.
 void register_popup(App& app);
+
+// Opens the popup at the screen's centre showing `text`, and copies the text
+// into the app-wide `textopopup`. Nullptr when the kind is missing.
+Popup* open_card_popup(App& app, std::string text);
 
 }  // namespace tarot

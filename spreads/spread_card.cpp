@@ -26,10 +26,8 @@ void open_popup(App& app, SpreadCard& c) {
   c.carta_id = card.carta_id;
   c.nombre_carta = std::move(card.nombre);
   c.parrafo_carta = std::move(card.descripcion);
-  Objects& objects = app.game.objects();
-  if (objects.count(kPopupKind) > 0) return;
-  app.state.textopopup = popup_text(c.nombre_carta, c.tiempo_prediccion, c.parrafo_carta);
-  objects.create(kPopupKind, kScreenWidth / 2.0, kScreenHeight / 2.0);
+  if (app.game.objects().count(kPopupKind) > 0) return;
+  open_card_popup(app, popup_text(c.nombre_carta, c.tiempo_prediccion, c.parrafo_carta));
 }
 
 }  // namespace

@@ -582,8 +582,7 @@ TEST(SpreadPopup, OnlyOnePopupAtATimeAndBacksStillTurnBesideIt) {
 TEST(SpreadPopup, ThePanelLiesAboveTheCardsAndKeepsTapsFromThem) {
   SpreadVisit v("fivecards");
   v.to(251);
-  v.h.app().state.textopopup = "A text";
-  v.h.game().objects().create("popup", 512, 300);
+  open_card_popup(v.h.app(), "A text");
   v.run("frames 20");
   const json popup = v.h.objects("popup")[0];
   for (const json& c : v.h.objects("fivecards_cardback")) EXPECT_LT(popup["depth"], c["depth"]);
@@ -595,8 +594,7 @@ TEST(SpreadPopup, ThePanelLiesAboveTheCardsAndKeepsTapsFromThem) {
 
 TEST(CardPopup, GrowsOver20UpdatesThenFadesItsTextInOver10) {
   SpreadVisit v("fivecards");
-  v.h.app().state.textopopup = "Line one\r\nLine two";
-  v.h.game().objects().create("popup", 512, 300);
+  open_card_popup(v.h.app(), "Line one\r\nLine two");
   auto canvas_texts = [&] {
     int n = 0;
     for (const json& t : part(v.h.state()["texts"])) n += t["canvas"].get<bool>() && t["text"] == "Line one\r\nLine two";
