@@ -121,7 +121,11 @@ Split split(const std::string& path) {
 
 // The part of a temporary's name that says whose it is: ".<name>." with the
 // name cut to 64 bytes, short enough for any file-name limit.
-std::string temporary_prefix(const std::string& name) { return "." + name.substr(0, 64) + "."; }
+std::string temporary_prefix(const std::string& name) {
+  std::string prefix(".");
+  prefix.append(name, 0, 64);
+  return prefix += '.';
+}
 
 // "<folder>/.<name>.<pid>.<tag>.part": hidden in a listing, unique, and telling
 // which process wrote it, so that a later write can tell a leftover from a live one.
@@ -505,7 +509,7 @@ bool FileSet::commit(std::string& error) {
   error = failed;
   if (!done.empty()) {
     error += " (already replaced:";
-    for (const std::string& d : done) error += " " + shown(d);
+    for (const std::string& d : done) error.append(" ").append(shown(d));
     error += "; the rest are as they were)";
   }
   // The destructor removes what is left; the ones renamed are gone from there.
@@ -578,28 +582,33 @@ std::string shown(std::string_view value) {
   for (std::size_t i = 0; i < value.size();) {
     const unsigned char c = static_cast<unsigned char>(value[i]);
     std::size_t n = utf8_length(value.substr(i));
-    std::string piece;
+    // The longest piece is four bytes shown as \xNN each; a fixed buffer rather
+    // than a string, which GCC's -O3 flow analysis misreads as used uninitialised.
+    char piece[16];
+    std::size_t len = 0;
     // C1 controls, two bytes in UTF-8, are commands to some terminals too.
     const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(value[i + 1]) < 0xA0;
     if (n == 1 && c >= 0x20 && c != 0x7F) {
-      piece.assign(1, static_cast<char>(c));
+      piece[len++] = static_cast<char>(c);
     } else if (n == 1 && (c == '\n' || c == '\t' || c == '\r' || c == 0x1B)) {
-      piece = c == '\n' ? "\\n" : c == '\t' ? "\\t" : c == '\r' ? "\\r" : "\\e";
+      piece[len++] = '\\';
+      piece[len++] = c == '\n' ? 'n' : c == '\t' ? 't' : c == '\r' ? 'r' : 'e';
     } else if (n > 1 && !c1) {
-      piece.assign(value.substr(i, n));
+      len = value.copy(piece, n, i);
     } else {
       if (n == 0) n = 1;
       for (std::size_t k = 0; k < n; ++k) {
         const unsigned char b = static_cast<unsigned char>(value[i + k]);
-        piece += "\\x";
-        piece += kHex[b >> 4];
-        piece += kHex[b & 15];
+        piece[len++] = '\\';
+        piece[len++] = 'x';
+        piece[len++] = kHex[b >> 4];
+        piece[len++] = kHex[b & 15];
       }
     }
-    const std::size_t width = piece.size() == n ? 1 : piece.size();  // a UTF-8 letter is one character
+    const std::size_t width = len == n ? 1 : len;  // a UTF-8 letter is one character
     if (characters + width > kMaxShown) return out + "...";
     characters += width;
-    out += piece;
+    out.append(piece, len);
     i += n;
   }
   return out;
