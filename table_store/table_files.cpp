@@ -235,6 +235,94 @@ char* put_json_number(char* out, double number) {
   return std::to_chars(out, out + kLongestNumber, number).ptr;
 }
 
+// A count kept as its decimal digits and stepped by one, for the runs of consecutive
+// numbers in a table file (the ids, and the ids and rows of line 4): stepping and copying
+// the digits costs less than formatting or parsing each number afresh. The digits end at
+// kEnd, with '0's before them, so a carry past the first digit just makes it a '1'; the
+// kEnd + 16 bytes allow 16 to be read from the first digit of any count. The last digit
+// is kept apart and the others change once in ten steps, so the digits are seldom read
+// just after being written.
+class DecimalCounter {
+ public:
+  explicit DecimalCounter(std::uint64_t value) {
+    std::memset(digits_, '0', sizeof digits_);
+    char text[24];
+    const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    const auto length = static_cast<std::size_t>(end - text);
+    first_ = digits_ + kEnd - length;
+    std::memcpy(first_, text, length);
+    last_ = digits_[kEnd - 1];
+  }
+  void step() {
+    if (last_ != '9') {
+      ++last_;
+      return;
+    }
+    last_ = '0';
+    char* p = digits_ + kEnd - 2;
+    while (*p == '9') *p-- = '0';
+    ++*p;
+    if (p < first_) first_ = p;
+  }
+  std::size_t size() const { return static_cast<std::size_t>(digits_ + kEnd - first_); }
+  // Writes the digits at `out`, which has room for 16 bytes past them: the end of what it wrote.
+  char* put(char* out) const {
+    const std::size_t length = size();
+    std::memcpy(out, first_, 16);
+    if (length > 16) std::memcpy(out + 16, first_ + 16, length - 16);
+    out[length - 1] = last_;
+    return out + length;
+  }
+  // Whether `p`, with 16 bytes readable, starts with the digits.
+  bool starts(const char* p) const {
+    const std::size_t length = size();
+    if (p[length - 1] != last_) return false;
+#if defined(__SSE2__)
+    if (length <= 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first_));
+      const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+      return (~same & ((1u << (length - 1)) - 1)) == 0;
+    }
+#endif
+    return std::memcmp(p, first_, length - 1) == 0;
+  }
+
+ private:
+  static constexpr std::size_t kEnd = 24;
+  char digits_[kEnd + 16];
+  char* first_;
+  char last_;  // the last digit; digits_[kEnd - 1] is stale
+};
+
+// Writes `n` in decimal at `out`, which has room for 11 bytes: the end of what it wrote.
+char* put_int32(char* out, std::int32_t n) {
+  auto u = static_cast<std::uint32_t>(n);
+  if (n < 0) {
+    *out++ = '-';
+    u = 0u - u;
+  }
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const int length = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5
+                   : u < 1000000 ? 6 : u < 10000000 ? 7 : u < 100000000 ? 8 : u < 1000000000 ? 9 : 10;
+  char* p = out + length;
+  while (u >= 100) {
+    const std::uint32_t pair = u % 100;
+    u /= 100;
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * pair, 2);
+  }
+  if (u >= 10) {
+    std::memcpy(p - 2, kPairs + 2 * u, 2);
+  } else {
+    p[-1] = static_cast<char>('0' + u);
+  }
+  return out + length;
+}
+
 // Reads a JSON array of arrays of values (numbers, texts, or {"number":"inf"} and the
 // like) into one list of values per inner array. Anything else stops it.
 class ArraysReader : public nlohmann::json_sax<json> {
@@ -397,6 +485,23 @@ class FileSink {
     }
   }
 
+  // Writes formatted in place a cell at a time: `at` is where the next bytes go, with
+  // room up to `limit`; need(n) makes room for n bytes (at most kRoom) and close() hands
+  // back what was written.
+  struct Cursor {
+    FileSink* sink;
+    char* at;
+    char* limit;
+    explicit Cursor(FileSink& s) : sink(&s), at(s.room(kRoom)), limit(at + kRoom) {}
+    void need(std::size_t n) {
+      if (static_cast<std::size_t>(limit - at) >= n) return;
+      sink->done(at);
+      at = sink->room(kRoom);
+      limit = at + kRoom;
+    }
+    void close() { sink->done(at); }
+  };
+
   // Puts the file in place; false, with the reason in `error`, when it cannot.
   bool finish(std::string& error) {
     flush();
@@ -423,6 +528,140 @@ void for_each_row(const Cells& cells, std::size_t shift, Visit visit) {
       if (slots.dead == 0 || !slots.is_dead(i)) visit((b << shift) | i);
     }
   }
+}
+
+// The live cells of `column` in row order, as JSON values joined by commas; false when a
+// text is not valid UTF-8.
+template <typename Cells, typename Column>
+bool write_cells(FileSink& sink, const Cells& cells, const Column& column, std::size_t shift) {
+  FileSink::Cursor out(sink);
+  bool first = true;
+  for (std::size_t b = 0; b < cells.blocks.size(); ++b) {
+    const auto& slots = cells.blocks[b];
+    const auto& block = column.blocks()[b];
+    auto live = [&](std::size_t i) { return slots.dead == 0 || !slots.is_dead(i); };
+    auto comma = [&] {
+      *out.at = ',';
+      out.at += !first;
+      first = false;
+    };
+    if (column.numbers() && block.ids) {
+      // Ids by rule: each position plus one, a run of consecutive numbers.
+      DecimalCounter id((b << shift) + 1);
+      for (std::size_t i = 0; i < slots.size; ++i, id.step()) {
+        if (!live(i)) continue;
+        out.need(40);
+        comma();
+        out.at = id.put(out.at);
+      }
+    } else if (column.numbers() && !block.wide) {
+      const std::int32_t* wholes = block.wholes.data();
+      for (std::size_t i = 0; i < slots.size; ++i) {
+        if (!live(i)) continue;
+        out.need(12);
+        comma();
+        out.at = put_int32(out.at, wholes[i]);
+      }
+    } else if (column.numbers()) {
+      for (std::size_t i = 0; i < slots.size; ++i) {
+        if (!live(i)) continue;
+        out.need(kLongestNumber + 1);
+        comma();
+        out.at = put_json_number(out.at, block.numbers[i]);
+      }
+    } else {
+      const char* const bytes = block.bytes.data();
+      const char* const readable = bytes + block.bytes.size();
+      for (std::size_t i = 0; i < slots.size; ++i) {
+        if (!live(i)) continue;
+        const char* stored = bytes + (block.wide ? block.far[i] : block.near[i]);
+        const std::string_view text = static_cast<unsigned char>(*stored) < 0x80
+                                          ? std::string_view(stored + 1, static_cast<unsigned char>(*stored))
+                                          : Column::stored_text(stored);
+        if (text.size() <= kLongestPut) {
+          out.need(6 * text.size() + 19);
+          comma();
+          out.at = put_json_string(out.at, text, readable);
+          if (!out.at) return false;
+        } else {
+          std::string long_text = first ? "" : ",";
+          first = false;
+          if (!append_json_string(long_text, text)) return false;
+          out.close();
+          sink.append(long_text);
+          out = FileSink::Cursor(sink);
+        }
+      }
+    }
+  }
+  out.close();
+  return true;
+}
+
+// Line 4 between its brackets: "[id,row]" for every id issued, its row among the live
+// records or -1, joined by commas.
+template <typename Cells, typename IdIndex>
+void write_index(FileSink& sink, const Cells& cells, const IdIndex& index, std::size_t shift) {
+  const auto& ids = cells.columns[0];
+  FileSink::Cursor out(sink);
+  // Ids ascend along the rows (but in a table read from a file that had them otherwise),
+  // so the live ones come in order and every id between two of them is a deleted one's.
+  bool ascending = true;
+  if (!ids.implicit()) {
+    double last = 0;
+    for_each_row(cells, shift, [&](std::size_t pos) {
+      const double id = ids.number(pos);
+      ascending = ascending && id > last;
+      last = id;
+    });
+  }
+  std::size_t next = 1;  // the next id to write
+  if (ascending) {
+    // Two counters, the id and the row, each a step from the last pair's.
+    DecimalCounter id(1), row(0);
+    auto pair = [&](bool live) {
+      out.need(48);  // ",[" id "," row "]"
+      char* p = out.at;
+      *p = ',';
+      p += next != 1;
+      *p++ = '[';
+      p = id.put(p);
+      *p++ = ',';
+      if (live) {
+        p = row.put(p);
+        row.step();
+      } else {
+        std::memcpy(p, "-1", 2);
+        p += 2;
+      }
+      *p++ = ']';
+      out.at = p;
+      id.step();
+      ++next;
+    };
+    for_each_row(cells, shift, [&](std::size_t pos) {
+      const auto live_id = static_cast<std::size_t>(ids.number(pos));
+      while (next < live_id) pair(false);
+      pair(true);
+    });
+    while (next <= index.size()) pair(false);
+  } else {
+    std::vector<std::int64_t> rows(index.size(), -1);
+    std::int64_t row = 0;
+    for_each_row(cells, shift, [&](std::size_t pos) { rows[static_cast<std::size_t>(ids.number(pos)) - 1] = row++; });
+    for (; next <= rows.size(); ++next) {
+      out.need(48);
+      char* p = out.at;
+      if (next != 1) *p++ = ',';
+      *p++ = '[';
+      p = std::to_chars(p, p + 20, static_cast<std::int64_t>(next)).ptr;
+      *p++ = ',';
+      p = std::to_chars(p, p + 20, rows[next - 1]).ptr;
+      *p++ = ']';
+      out.at = p;
+    }
+  }
+  out.close();
 }
 
 }  // namespace
@@ -455,79 +694,15 @@ bool TableStore::db_table_write(std::string_view table, const std::string& path)
     // Line 3: the live cells of each column in row order; line 4: each id's row among them.
     sink.append("[");
     for (std::size_t c = 0; c < cells.columns.size(); ++c) {
-      const Column& column = cells.columns[c];
       sink.append(c == 0 ? "[" : ",[");
-      bool first = true;
-      for (std::size_t b = 0; b < cells.blocks.size(); ++b) {
-        const Slots& slots = cells.blocks[b];
-        const Column::Block& block = column.blocks()[b];
-        for (std::size_t i = 0; i < slots.size; ++i) {
-          if (slots.dead != 0 && slots.is_dead(i)) continue;
-          if (column.numbers()) {
-            char* at = sink.room(kLongestNumber + 1);
-            if (!first) *at++ = ',';
-            sink.done(put_json_number(at, column.number((b << kShift) | i)));
-          } else if (const std::string_view text = block.text(i); text.size() <= kLongestPut) {
-            char* at = sink.room(6 * text.size() + 19);
-            if (!first) *at++ = ',';
-            at = put_json_string(at, text, block.bytes.data() + block.bytes.size());
-            if (!at) {
-              last_error_ = not_utf8;
-              return false;
-            }
-            sink.done(at);
-          } else {
-            std::string long_text = first ? "" : ",";
-            if (!append_json_string(long_text, text)) {
-              last_error_ = not_utf8;
-              return false;
-            }
-            sink.append(long_text);
-          }
-          first = false;
-        }
+      if (!write_cells(sink, cells, cells.columns[c], kShift)) {
+        last_error_ = not_utf8;
+        return false;
       }
       sink.append("]");
     }
     sink.append("]\n[");
-    // Each id's row. Ids ascend along the rows (but in a table read from a file that had
-    // them otherwise), so the live ones come in order and every id between two of them
-    // is a deleted one's.
-    auto pair = [&](std::size_t id, std::int64_t at) {
-      char* p = sink.room(48);  // ",[" id "," row "]"
-      if (id != 1) *p++ = ',';
-      *p++ = '[';
-      p = std::to_chars(p, p + 20, static_cast<std::int64_t>(id)).ptr;
-      *p++ = ',';
-      p = std::to_chars(p, p + 20, at).ptr;
-      *p++ = ']';
-      sink.done(p);
-    };
-    std::size_t next = 1;  // the next id to write
-    std::int64_t row = 0;
-    bool ascending = true;
-    if (!cells.columns[0].implicit()) {
-      double last = 0;
-      for_each_row(cells, kShift, [&](Position pos) {
-        const double id = cells.columns[0].number(pos);
-        ascending = ascending && id > last;
-        last = id;
-      });
-    }
-    if (ascending) {
-      for_each_row(cells, kShift, [&](Position pos) {
-        const auto id = static_cast<std::size_t>(cells.columns[0].number(pos));
-        for (; next < id; ++next) pair(next, -1);
-        pair(next++, row++);
-      });
-    } else {
-      std::vector<std::int64_t> rows(index.size(), -1);
-      for_each_row(cells, kShift, [&](Position pos) {
-        rows[static_cast<std::size_t>(cells.columns[0].number(pos)) - 1] = row++;
-      });
-      for (; next <= rows.size(); ++next) pair(next, rows[next - 1]);
-    }
-    for (; next <= index.size(); ++next) pair(next, -1);
+    write_index(sink, cells, index, kShift);
     sink.append("]\n");
 
     json types = json::object();
