@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -249,8 +250,8 @@ class DecimalCounter {
     char text[24];
     const char* end = std::to_chars(text, text + sizeof text, value).ptr;
     const auto length = static_cast<std::size_t>(end - text);
-    first_ = digits_ + kEnd - length;
-    std::memcpy(first_, text, length);
+    first_ = kEnd - length;
+    std::memcpy(digits_ + first_, text, length);
     last_ = digits_[kEnd - 1];
   }
   void step() {
@@ -259,17 +260,17 @@ class DecimalCounter {
       return;
     }
     last_ = '0';
-    char* p = digits_ + kEnd - 2;
-    while (*p == '9') *p-- = '0';
-    ++*p;
-    if (p < first_) first_ = p;
+    std::size_t k = kEnd - 2;
+    while (digits_[k] == '9') digits_[k--] = '0';
+    ++digits_[k];
+    if (k < first_) first_ = k;
   }
-  std::size_t size() const { return static_cast<std::size_t>(digits_ + kEnd - first_); }
+  std::size_t size() const { return kEnd - first_; }
   // Writes the digits at `out`, which has room for 16 bytes past them: the end of what it wrote.
   char* put(char* out) const {
     const std::size_t length = size();
-    std::memcpy(out, first_, 16);
-    if (length > 16) std::memcpy(out + 16, first_ + 16, length - 16);
+    std::memcpy(out, digits_ + first_, 16);
+    if (length > 16) std::memcpy(out + 16, digits_ + first_ + 16, length - 16);
     out[length - 1] = last_;
     return out + length;
   }
@@ -280,19 +281,19 @@ class DecimalCounter {
 #if defined(__SSE2__)
     if (length <= 16) {
       const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first_));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits_ + first_));
       const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
       return (~same & ((1u << (length - 1)) - 1)) == 0;
     }
 #endif
-    return std::memcmp(p, first_, length - 1) == 0;
+    return std::memcmp(p, digits_ + first_, length - 1) == 0;
   }
 
  private:
   static constexpr std::size_t kEnd = 24;
   char digits_[kEnd + 16];
-  char* first_;
-  char last_;  // the last digit; digits_[kEnd - 1] is stale
+  std::size_t first_;  // where the digits start
+  char last_;          // the last digit; digits_[kEnd - 1] is stale
 };
 
 // Writes `n` in decimal at `out`, which has room for 11 bytes: the end of what it wrote.
@@ -723,6 +724,8 @@ namespace {
 // reader then reads the whole file and decides, so what reads, and every failure and
 // its reason, is as it always was.
 std::size_t read_piece = 0;  // 0: Stream::kChunk
+bool read_general_only = false;
+std::atomic<std::size_t> general_reads{0};
 
 class Stream {
  public:
@@ -898,6 +901,114 @@ class Stream {
     return took;
   }
 
+  // The short cuts below answer false, having taken nothing, on anything they do not
+  // expect; the readers above then take the cell. All but counted_pairs read only what the
+  // buffer holds, never refilling it.
+
+  // The number whose digits `count` holds, followed by a byte that ends a number.
+  bool counted(const DecimalCounter& count) {
+    if (end_ - pos_ < 24) return false;
+    const char* p = buffer_.data() + pos_;
+    const std::size_t length = count.size();
+    if (!count.starts(p) || ends_not(p[length])) return false;
+    pos_ += length;
+    return true;
+  }
+
+  // A whole number of one to eight digits, with its sign, followed by a byte that ends
+  // a number: it is read as the general reader reads it (so "-0" is 0).
+  bool small_whole(std::int32_t& out) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (end_ - pos_ < 24) return false;
+    const char* p = buffer_.data() + pos_;
+    const bool negative = *p == '-';
+    p += negative;
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    // The high bit of each byte that is not a digit. A borrow or carry reaches only the
+    // bytes after the first one marked, so the first mark is right.
+    const std::uint64_t marks =
+        ((v - 0x3030303030303030ULL) | (v + 0x4646464646464646ULL)) & 0x8080808080808080ULL;
+    if (!marks) return false;  // eight digits or more
+    const auto digits = static_cast<unsigned>(__builtin_ctzll(marks)) / 8;
+    if (digits == 0 || (digits > 1 && *p == '0') || ends_not(p[digits])) return false;
+    // The digits as eight, zeros before them, then summed in pairs, fours and eights.
+    v <<= 8 * (8 - digits);
+    v = ((v & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    const auto n = static_cast<std::int32_t>(((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32);
+    out = negative ? -n : n;
+    pos_ += negative + digits;
+    return true;
+#else
+    (void)out;
+    return false;
+#endif
+  }
+
+  // A JSON string of plain bytes and valid UTF-8 that lies in the buffer whole, appended
+  // to `texts`; its bytes are copied kScan at a time as they are checked.
+  template <typename Texts>
+  bool quick_text(Texts& texts) {
+    const char* const end = buffer_.data() + end_;
+    const char* p = buffer_.data() + pos_;
+    if (*p != '"') return false;
+    ++p;
+    char* const start = texts.room(static_cast<std::size_t>(end - p) + kScan);
+    char* out = start;
+    while (true) {
+      if (end - p < kScan) return false;
+      std::memcpy(out, p, kScan);
+      const std::size_t plain = plain_in_scan(p);
+      p += plain;
+      out += plain;
+      if (plain == static_cast<std::size_t>(kScan)) continue;
+      const auto c = static_cast<unsigned char>(*p);
+      if (c == '"') break;
+      if (c < 0x80) return false;  // an escape or a control
+      const std::size_t length = utf8_length(std::string_view(p, static_cast<std::size_t>(end - p)), 0);
+      if (length == 0) return false;
+      std::memcpy(out, p, length);
+      p += length;
+      out += length;
+    }
+    texts.took(start, static_cast<std::size_t>(out - start));
+    pos_ = static_cast<std::size_t>(p + 1 - buffer_.data());
+    return true;
+  }
+
+  // Entries of line 4 as this store writes them in order: "[id,row]" with `id` the next id
+  // and `row` the next row, for which live(row) answers whether its id is `id`, or
+  // "[id,-1]"; each taken is passed to `add(row)`, or add(-1), and steps the counters. Stops
+  // right after an entry, before its ',' or ']', answering true; false when it took none.
+  template <typename Live, typename Add>
+  bool counted_pairs(DecimalCounter& id, DecimalCounter& row, Live live, Add add) {
+    bool took = false;
+    while (want(64)) {
+      const char* const start = buffer_.data() + pos_;
+      const char* p = start;
+      if (*p != '[' || !id.starts(p + 1) || p[1 + id.size()] != ',') return took;
+      p += 2 + id.size();
+      if (row.starts(p) && p[row.size()] == ']' && live()) {
+        p += row.size() + 1;
+        add(true);
+        row.step();
+      } else if (std::memcmp(p, "-1]", 3) == 0) {
+        p += 3;
+        add(false);
+      } else {
+        return took;
+      }
+      id.step();
+      took = true;
+      pos_ += static_cast<std::size_t>(p - start);
+      // The comma before the next entry goes too, unless the others are to read that entry.
+      if (*p != ',' || p[1] != '[' || !want(65)) return true;
+      ++pos_;
+    }
+    return took;
+  }
+
   // A number cell: a JSON number, or one of the three objects for inf, -inf and nan.
   bool number_cell(double& out) {
     if (!peek('{')) return number(out);
@@ -970,6 +1081,9 @@ class Stream {
   static constexpr std::size_t kChunk = std::size_t{1} << 18;
   static constexpr std::size_t kLongest = 64;
 
+  // Whether `c`, after the digits of a number, would make it another number.
+  static bool ends_not(char c) { return static_cast<unsigned>(c - '0') < 10 || c == '.' || c == 'e' || c == 'E'; }
+
   // The escape at the current byte (a backslash), appended to `out`. Surrogate pairs are
   // left to the general reader.
   bool escape(std::string& out) {
@@ -1041,6 +1155,28 @@ struct BlockTexts {
     std::memcpy(p, text.data(), text.size());
     used = static_cast<std::size_t>(p - bytes.data()) + text.size();
   }
+  // Room for a text of up to `n` bytes, and more bytes it may write past it, to be put
+  // at the answer and kept by took().
+  char* room(std::size_t n) {
+    if (n > UINT32_MAX - 5 - used) throw std::length_error("texts of one block pass 4 GiB");
+    if (bytes.size() - used < n + 5) bytes.resize(std::max(2 * bytes.size(), used + n + 5));
+    return bytes.data() + used + 1;  // after a length of one byte
+  }
+  // Keeps the `size` bytes at `at`, from room().
+  void took(char* at, std::size_t size) {
+    if (size >= 0x80) {  // the length takes more than one byte
+      std::size_t extra = 0;
+      for (std::size_t rest = size >> 7; rest > 0; rest >>= 7) ++extra;
+      std::memmove(at + extra, at, size);
+    }
+    offsets.push_back(static_cast<std::uint32_t>(used));
+    char* p = bytes.data() + used;
+    for (std::size_t rest = size;; rest >>= 7) {
+      *p++ = static_cast<char>((rest & 0x7F) | (rest >= 0x80 ? 0x80 : 0));
+      if (rest < 0x80) break;
+    }
+    used = static_cast<std::size_t>(p - bytes.data()) + size;
+  }
   // Gives the texts gathered to the last block of `column`, and starts again.
   template <typename Column>
   void hand_to(Column& column) {
@@ -1053,6 +1189,8 @@ struct BlockTexts {
 }  // namespace
 
 void set_table_read_piece(std::size_t bytes) { read_piece = bytes; }
+void set_table_read_general_only(bool general_only) { read_general_only = general_only; }
+std::size_t table_reads_by_general_reader() { return general_reads; }
 
 bool TableStore::db_table_read(const std::string& path) {
   last_error_.clear();
@@ -1069,7 +1207,8 @@ bool TableStore::db_table_read(const std::string& path) {
   TypeMap types;
   IdIndex index;
   bool read_failed = false;
-  if (!read_stream(file.fd, name, cells, columns, types, index, read_failed)) {
+  if (read_general_only || !read_stream(file.fd, name, cells, columns, types, index, read_failed)) {
+    ++general_reads;
     if (read_failed) {
       last_error_ = "cannot read " + path;
       return false;
@@ -1206,21 +1345,40 @@ bool TableStore::read_stream(int fd, std::string& name, Cells& cells, ColumnMap&
       seen[c] = true;
       // The ids store nothing in a block where each sits at its own position.
       if (c == 0 && column.numbers()) column.make_implicit();
+      // The ids as they are expected, each one more than the one before.
+      DecimalCounter id_text(1);
+      double next_id = 1;
       do {
         if (count % kBlock == 0) {
           if (count > 0 && !column.numbers()) texts.hand_to(column);
           column.open_block();
         }
-        if (column.numbers()) {
-          double x;
-          if (!in.number_cell(x)) return give_up();
-          if (c == 0) {
-            column.append_id(count, x);
+        if (!column.numbers()) {
+          if (!in.quick_text(texts) && !in.text(texts, scratch)) return give_up();
+        } else if (c == 0) {
+          if (in.counted(id_text)) {
+            column.append_id(count, next_id);
+            id_text.step();
+            ++next_id;
           } else {
-            column.append(x);
+            double x;
+            if (!in.number_cell(x)) return give_up();
+            column.append_id(count, x);
+            if (x >= 0 && x < 0x1p53 && x == std::floor(x)) {
+              next_id = x + 1;
+              id_text = DecimalCounter(static_cast<std::uint64_t>(next_id));
+            }
           }
-        } else if (!in.text(texts, scratch)) {
-          return give_up();
+        } else {
+          std::int32_t whole;
+          double x;
+          if (in.small_whole(whole)) {
+            column.append_whole(whole);
+          } else if (in.number_cell(x)) {
+            column.append(x);
+          } else {
+            return give_up();
+          }
         }
         ++count;
       } while (in.take(','));
@@ -1259,9 +1417,29 @@ bool TableStore::read_stream(int fd, std::string& name, Cells& cells, ColumnMap&
     }
     pairs.emplace_back(id, row);
   };
+  // While the entries are as this store writes them, in order, counters of the next id and
+  // the next row match them as they come.
+  DecimalCounter id_text(1), row_text(0);
+  bool counting = true;
+  const auto* const id_blocks = ids ? ids->blocks().data() : nullptr;
+  auto next_live = [&] {
+    const std::size_t row = live;
+    if (row >= height) return false;
+    const auto& block = id_blocks[row >> kShift];
+    const double id = block.ids ? static_cast<double>(row + 1) : block.number(row & kMask);
+    return id == static_cast<double>(in_order.size() + 1);
+  };
+  auto add_counted = [&](bool is_live) {
+    in_order.push_back(is_live ? static_cast<std::int64_t>(live) : -1);
+    live += is_live;
+  };
   if (!in.take('[')) return give_up();
   if (!in.take(']')) {
     do {
+      if (counting && ordered && ids) {
+        if (in.counted_pairs(id_text, row_text, next_live, add_counted)) continue;
+        counting = false;
+      }
       if (in.plain_pairs(add)) continue;
       double id, row;
       if (!in.take('[') || !in.number(id) || !in.take(',') || !in.number(row) || !in.take(']')) return give_up();

@@ -153,6 +153,13 @@ void priority_to_list(PriorityQueue& queue, std::vector<Value>& list, std::strin
 // falls across the edge of a piece somewhere.
 void set_table_read_piece(std::size_t bytes);
 
+// For tests too: while set, db_table_read takes every file through its general reader
+// alone, so the two readers can be set side by side; and how many files the general
+// reader has decided since the program started (a file as this store writes it never
+// needs it).
+void set_table_read_general_only(bool general_only);
+std::size_t table_reads_by_general_reader();
+
 // The six condition operators. Against a number cell the argument texts are read as
 // numbers; against a text cell they are compared as texts. An operator given fewer
 // arguments than it uses answers false, so such a query matches nothing.
@@ -398,6 +405,14 @@ class TableStore {
     }
     // Appends a cell to the last block.
     void append(double number) { blocks_.back().push(number); }
+    void append_whole(std::int32_t number) {
+      Block& b = blocks_.back();
+      if (b.wide) {
+        b.numbers.push_back(number);
+      } else {
+        b.wholes.push_back(number);
+      }
+    }
     void append(std::string_view text);
     // Sets the texts of the last block, which holds none: `bytes` laid out as store_text
     // lays them out, each text starting at its offset in `offsets`.
