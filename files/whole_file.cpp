@@ -416,6 +416,19 @@ void WholeFileWriter::write(std::string_view bytes) {
     gathered_.append(bytes);
     return;
   }
+  // A file past a few megabytes has its disk space set aside a quarter ahead of what is
+  // written, which costs the file system less than finding each page a place as it comes
+  // (and more than it saves on a smaller file); a hint only (the size is what is
+  // written), and commit() gives back what is left over.
+  written_ += bytes.size();
+#if defined(__linux__)
+  if (written_ > reserved_ && written_ >= (std::size_t{4} << 20)) {
+    const std::size_t ahead = written_ + written_ / 4 + bytes.size();
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_), static_cast<off_t>(ahead - reserved_)) == 0) {
+      reserved_ = ahead;
+    }
+  }
+#endif
   err_ = write_all(fd_, bytes);
 }
 
@@ -440,6 +453,8 @@ bool WholeFileWriter::commit(std::string& error) {
     old.st_mode = old_.mode;
     keep_owner_and_mode(fd_, old);
   }
+  // Space set aside past the end is given back (the bytes are the same either way).
+  if (!err && reserved_ > written_) (void)::ftruncate(fd_, static_cast<off_t>(written_));
   // A file system that cannot flush (EINVAL) still gets the file, as it keeps any.
   if (!err && ::fsync(fd_) != 0 && errno != EINVAL) err = errno;
   if (fd_ >= 0) {

@@ -64,6 +64,7 @@ class WholeFileWriter {
 
  private:
   std::string path_, temporary_, gathered_, error_;
+  std::size_t written_ = 0, reserved_ = 0;  // bytes written, and disk space set aside for them
   int fd_ = -1;
   int slot_ = -1;
   int err_ = 0;
