@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -193,6 +194,25 @@ struct Sqlite {
 
 // Filled tables shared by the benchmarks that do not change them (or change them in
 // place, as an update of a text to one of the same length), kept for the whole run.
+// The folder of the files that write_read makes: one of its own, made on first use and
+// removed at exit, so that what else lies in /tmp (a shared folder, with hundreds of
+// entries here) costs neither side anything; an app writes in a folder of its own too.
+const std::string& bench_folder() {
+  static const std::string folder = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_table_store_XXXXXX";
+    if (!mkdtemp(name.data())) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    static std::string removed_at_exit;
+    removed_at_exit = name;
+    std::atexit([] { ::rmdir(removed_at_exit.c_str()); });
+    return name;
+  }();
+  return folder;
+}
+
 TableStore& shared_store(int n) {
   static std::map<int, std::unique_ptr<TableStore>> stores;
   auto& store = stores[n];
@@ -499,7 +519,7 @@ void register_all(int n) {
   add("write_read", "store", n, [n](benchmark::State& state) {
     TableStore& store = shared_store(n);
     TableStore back;
-    const std::string path = "/tmp/bench_table_store_" + std::to_string(n) + ".table";
+    const std::string path = bench_folder() + "/" + std::to_string(n) + ".table";
     for (auto _ : state) {
       // A new file each time, as for SQLite: renaming over an older file makes ext4
       // flush the new one at once, which is the file system's cost.
@@ -511,7 +531,7 @@ void register_all(int n) {
   }, 0, true);
   add("write_read", "sqlite", n, [n](benchmark::State& state) {
     Sqlite& sql = shared_sqlite(n, false);
-    const std::string path = "/tmp/bench_table_store_" + std::to_string(n) + ".db";
+    const std::string path = bench_folder() + "/" + std::to_string(n) + ".db";
     auto backup = [](sqlite3* from, sqlite3* to) {
       sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
       if (!b) check(SQLITE_ERROR, to);
