@@ -155,8 +155,8 @@ void set_table_read_piece(std::size_t bytes);
 
 // For tests too: while set, db_table_read takes every file through its general reader
 // alone, so the two readers can be set side by side; and how many files the general
-// reader has decided since the program started (a file as this store writes it never
-// needs it).
+// reader has decided since the program started (a file as this store writes it needs it
+// only for a number of more than 64 characters).
 void set_table_read_general_only(bool general_only);
 std::size_t table_reads_by_general_reader();
 

@@ -51,22 +51,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tarot::set_table_read_piece(1 + size % 13);
   const bool cut_read = cut.db_table_read(input);
   tarot::set_table_read_piece(0);
+  // The general reader alone decides every file as the two readers together do.
+  tarot::TableStore general;
+  tarot::set_table_read_general_only(true);
+  const bool general_read = general.db_table_read(input);
+  tarot::set_table_read_general_only(false);
   tarot::TableStore store;
   store.db_table_create("keep", "a|string");
   if (!store.db_table_read(input)) {
     if (store.last_error().empty() || store.db_table_column_names("keep").size() != 2) std::abort();
     if (cut_read || cut.last_error() != store.last_error()) std::abort();
+    if (general_read || general.last_error() != store.last_error()) std::abort();
     return 0;
   }
-  if (!cut_read) std::abort();
+  if (!cut_read || !general_read) std::abort();
   std::string content(reinterpret_cast<const char*>(data), size);
   std::string name = content.substr(0, content.find('\n'));
   if (!name.empty() && name.back() == '\r') name.pop_back();
   if (!store.db_table_exists(name)) std::abort();
 
   tarot::Grid before = everything(store, name);
-  if (!same(everything(cut, name), before) || cut.db_table_column_names(name) != store.db_table_column_names(name)) {
-    std::abort();
+  for (const tarot::TableStore* other : {&cut, &general}) {
+    if (!same(everything(*other, name), before) || other->db_table_column_names(name) != store.db_table_column_names(name)) {
+      std::abort();
+    }
   }
   if (store.db_table_write(name, output)) {
     tarot::TableStore back;
@@ -79,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> columns = store.db_table_column_names(name);
   double id = store.db_record_insert(name, {"1,x,2.5"});
   if (store.db_record_get(name, id, "id") != tarot::Value(id)) std::abort();
+  if (general.db_record_insert(name, {"1,x,2.5"}) != id) std::abort();  // the same ids issued
   store.db_record_find_values(name, columns.back(), tarot::db_op_gt, columns.back() + "|1", columns.back() + " ASC",
                               3, 1);
   store.db_record_delete(name, 1);

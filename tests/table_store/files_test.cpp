@@ -308,8 +308,16 @@ TEST_F(Files, ALargeTableStreamsBothWays) {
   ASSERT_TRUE(store.db_table_write("t", path("big.table"))) << store.last_error();
   ASSERT_GT(fs::file_size(path("big.table")), 3u << 20);
   TableStore back;
+  const std::size_t general_reads = table_reads_by_general_reader();
   ASSERT_TRUE(back.db_table_read(path("big.table"))) << back.last_error();
+  EXPECT_EQ(table_reads_by_general_reader(), general_reads);  // the streaming reader took it all
   EXPECT_TRUE(rows(back, "t") == rows(store, "t"));
+  set_table_read_general_only(true);
+  TableStore general;
+  const bool general_read = general.db_table_read(path("big.table"));
+  set_table_read_general_only(false);
+  ASSERT_TRUE(general_read) << general.last_error();
+  EXPECT_TRUE(rows(general, "t") == rows(store, "t"));
   set_table_read_piece(61);  // pieces of 61 bytes: texts and escapes cut everywhere
   TableStore cut;
   const bool cut_read = cut.db_table_read(path("big.table"));
@@ -375,14 +383,19 @@ TEST_F(Files, EveryTextAndNumberIsWrittenAsItsJson) {
     texts.push_back("\"" + std::string(length - 1, 'e'));
   }
 
+  // Whole numbers of 32 bits, which a block keeps as such while it holds no others.
+  const std::int32_t wholes[] = {0, 1, -1, 9, 10, -10, 99, 100, 9999999, 10000000, -99999999, 100000000,
+                                 999999999, 1000000000, 2147483647, -2147483647 - 1};
+
   TableStore store;
-  store.db_table_create("t", "s|string,n|real");
+  store.db_table_create("t", "s|string,n|real,w|real");
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    store.db_record_insert("t", {texts[i], numbers[i % std::size(numbers)].first});
+    store.db_record_insert("t", {texts[i], numbers[i % std::size(numbers)].first,
+                                 static_cast<double>(wholes[i % std::size(wholes)])});
   }
   for (const double id : {3.0, 1030.0, 1031.0, static_cast<double>(texts.size())}) store.db_record_delete("t", id);
 
-  std::string ids, cells, figures, index;
+  std::string ids, cells, figures, whole_figures, index;
   std::size_t row = 0;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const std::string id = std::to_string(i + 1);
@@ -393,14 +406,18 @@ TEST_F(Files, EveryTextAndNumberIsWrittenAsItsJson) {
     ids += comma + id;
     cells += comma + json_text(texts[i]);
     figures += comma + numbers[i % std::size(numbers)].second;
+    whole_figures += comma + std::to_string(wholes[i % std::size(wholes)]);
   }
-  const std::string expected = "t\n{\"id\":0,\"n\":2,\"s\":1}\n[[" + ids + "],[" + cells + "],[" + figures + "]]\n[" +
-                               index + "]\n{\"id\":\"real\",\"n\":\"real\",\"s\":\"string\"}";
+  const std::string expected = "t\n{\"id\":0,\"n\":2,\"s\":1,\"w\":3}\n[[" + ids + "],[" + cells + "],[" + figures +
+                               "],[" + whole_figures + "]]\n[" + index +
+                               "]\n{\"id\":\"real\",\"n\":\"real\",\"s\":\"string\",\"w\":\"real\"}";
   ASSERT_TRUE(store.db_table_write("t", path("edges.table"))) << store.last_error();
   EXPECT_TRUE(read("edges.table") == expected);
 
   TableStore back;
+  const std::size_t general_reads = table_reads_by_general_reader();
   ASSERT_TRUE(back.db_table_read(path("edges.table"))) << back.last_error();
+  EXPECT_EQ(table_reads_by_general_reader(), general_reads);
   for (const std::size_t i : {std::size_t{0}, std::size_t{100}, texts.size() - 2}) {
     EXPECT_EQ(back.db_record_get("t", static_cast<double>(i + 1), "s"), Value(texts[i]));
   }

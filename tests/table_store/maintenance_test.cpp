@@ -211,16 +211,26 @@ TEST(Maintenance, RandomWritesKeepOrderIdsAndLookups) {
         }
         if (op % 1000 == 999) expect_same(store, model, "phase " + std::to_string(phase));
       }
-    }
 
-    // The file holds the visible rows, and the table read back goes on alike.
-    const std::string path = scratch_path("random.table");
-    ASSERT_TRUE(store.db_table_write("t", path)) << store.last_error();
-    TableStore back;
-    ASSERT_TRUE(back.db_table_read(path)) << back.last_error();
-    fs::remove(path);
-    expect_same(back, model, "read back");
-    EXPECT_EQ(back.db_record_insert("t", {"k1", 1.0}), model.next_id);
+      // After each phase the file holds the visible rows, the streaming reader takes it
+      // without the general one, both give the model, and the table read back goes on alike.
+      const std::string path = scratch_path("random.table");
+      ASSERT_TRUE(store.db_table_write("t", path)) << store.last_error();
+      const std::size_t general_reads = table_reads_by_general_reader();
+      TableStore back;
+      ASSERT_TRUE(back.db_table_read(path)) << back.last_error();
+      EXPECT_EQ(table_reads_by_general_reader(), general_reads);
+      set_table_read_general_only(true);
+      TableStore general;
+      const bool general_read = general.db_table_read(path);
+      set_table_read_general_only(false);
+      fs::remove(path);
+      ASSERT_TRUE(general_read) << general.last_error();
+      const std::string when = "read back after phase " + std::to_string(phase);
+      expect_same(back, model, when);
+      expect_same(general, model, when + ", general reader");
+      EXPECT_EQ(back.db_record_insert("t", {"k1", 1.0}), model.next_id);
+    }
   }
 }
 
@@ -446,6 +456,70 @@ TEST(TableFiles, BothReadersGiveTheSameTable) {
     EXPECT_EQ(store.db_record_get("t", 3, "n"), Value(-std::numeric_limits<double>::infinity()));
     EXPECT_EQ(store.db_record_find_first("t", "k", "\xF0\x9F\x98\x80"), 2);
   }
+}
+
+// Numbers, ids and entries of line 4 as the reader's short cuts take them and just past
+// them (more digits, a sign, a fraction, an exponent, a leading zero, ids that skip or
+// repeat, entries out of order): each file reads, or fails with its reason, as through
+// the general reader alone.
+TEST(TableFiles, ShortCutsReadAsTheGeneralReader) {
+  const std::string numbers[] = {"0",        "-0",        "7",          "-7",          "1234567",   "-1234567",
+                                 "12345678", "123456789", "2147483647", "-2147483648", "2147483648", "99999999999",
+                                 "1.5",      "1e3",       "1E3",        "-0.0",        "01",        "-",
+                                 "1x"};
+  struct Case {
+    std::string ids, index;
+  };
+  const Case cases[] = {
+      {"1,2,3", "[1,0],[2,1],[3,2]"},
+      {"1,3,4", "[1,0],[2,-1],[3,1],[4,2]"},
+      {"2,3,4", "[1,-1],[2,0],[3,1],[4,2]"},
+      {"1,2,3", "[1,0],[2,1],[3,2],[4,-1],[5,-1]"},
+      {"3,2,1", "[1,2],[2,1],[3,0]"},
+      {"1,2,3", "[1,0],[3,2],[2,1]"},
+      {"1,2,3", "[1,0],[2,2],[3,1]"},
+      {"1,2,2", "[1,0],[2,1],[3,2]"},
+      {"1,2,3", "[1,0],[2,1],[3,02]"},
+      {"1,2,3", "[1,0],[2,1],[3,2.0]"},
+      {"1,2,3.0", "[1,0],[2,1],[3,2]"},
+      {"1,2,30", "[1,0],[2,1],[30,2]"},
+      {"1,2,3", "[1,0],[2,1],[3,2] "},
+  };
+  // The types are long enough that the short cuts, which look some way ahead, take every
+  // entry of line 4 in the file as written.
+  const std::string types = "{\"id\":\"real\",\"n\":\"real\",\"padding of the types line\":\"string\"}";
+  auto read_both = [](const std::string& path, TableStore& streamed, TableStore& general) {
+    const bool first = streamed.db_table_read(path);
+    set_table_read_general_only(true);
+    const bool second = general.db_table_read(path);
+    set_table_read_general_only(false);
+    EXPECT_EQ(first, second) << path;
+    EXPECT_EQ(streamed.last_error(), general.last_error());
+    return first && second;
+  };
+  auto all = [](const TableStore& store) {
+    return store.db_record_find_values("t", "id,n", nullptr, "", "", 0, 0);
+  };
+  const std::string path = scratch_path("shortcuts.table");
+  for (const Case& c : cases) {
+    for (const std::string& number : numbers) {
+      std::ofstream(path, std::ios::binary)
+          << "t\n{\"id\":0,\"n\":1,\"padding of the types line\":2}\n[[" << c.ids << "],[" << number << ",5,"
+          << number << "],[\"a\",\"b\",\"c\"]]\n[" << c.index << "]\n" << types;
+      TableStore streamed, general;
+      if (!read_both(path, streamed, general)) continue;
+      const Grid a = all(streamed), b = all(general);
+      ASSERT_EQ(a.height(), b.height()) << c.ids << " " << number;
+      for (int r = 0; r < a.height(); ++r) {
+        for (int col = 0; col < 2; ++col) {
+          const double x = std::get<double>(a.get(col, r)), y = std::get<double>(b.get(col, r));
+          EXPECT_TRUE(x == y && std::signbit(x) == std::signbit(y)) << c.ids << " " << number << " row " << r;
+        }
+      }
+      EXPECT_EQ(streamed.db_record_insert("t", {1.0, "z"}), general.db_record_insert("t", {1.0, "z"}));
+    }
+  }
+  fs::remove(path);
 }
 
 }  // namespace
