@@ -946,15 +946,16 @@ class Stream {
 #endif
   }
 
-  // A JSON string of plain bytes and valid UTF-8 that lies in the buffer whole, appended
-  // to `texts`; its bytes are copied kScan at a time as they are checked.
+  // A JSON string of plain bytes and valid UTF-8 of up to kQuickText bytes that lies in
+  // the buffer whole, appended to `texts`; its bytes are copied kScan at a time as they
+  // are checked.
   template <typename Texts>
   bool quick_text(Texts& texts) {
-    const char* const end = buffer_.data() + end_;
     const char* p = buffer_.data() + pos_;
     if (*p != '"') return false;
     ++p;
-    char* const start = texts.room(static_cast<std::size_t>(end - p) + kScan);
+    const char* const end = p + std::min<std::size_t>(end_ - pos_ - 1, kQuickText);
+    char* const start = texts.room(kQuickText + kScan);
     char* out = start;
     while (true) {
       if (end - p < kScan) return false;
@@ -1080,6 +1081,7 @@ class Stream {
  private:
   static constexpr std::size_t kChunk = std::size_t{1} << 18;
   static constexpr std::size_t kLongest = 64;
+  static constexpr std::size_t kQuickText = 4096;
 
   // Whether `c`, after the digits of a number, would make it another number.
   static bool ends_not(char c) { return static_cast<unsigned>(c - '0') < 10 || c == '.' || c == 'e' || c == 'E'; }
