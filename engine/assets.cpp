@@ -1,5 +1,6 @@
 #include "engine/assets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -46,13 +47,24 @@ class EntryReader {
 
   std::string file() {
     const json* v = field("file");
-    // A NUL would cut the name short where the system reads it.
-    if (!v || !v->is_string() || v->get_ref<const std::string&>().empty() ||
-        v->get_ref<const std::string&>().find('\0') != std::string::npos) {
+    if (!is_file_name(v)) {
       if (ok_) fail("file", "must be the name of a file");
       return "";
     }
     return v->get<std::string>();
+  }
+
+  // A list of file names; empty when the field is absent.
+  std::vector<std::string> files(const char* name) {
+    const json* v = field(name);
+    std::vector<std::string> out;
+    if (!v) return out;
+    if (!v->is_array() || !std::all_of(v->begin(), v->end(), [](const json& f) { return is_file_name(&f); })) {
+      fail(name, "must be a list of file names");
+      return out;
+    }
+    for (const json& f : *v) out.push_back(f.get<std::string>());
+    return out;
   }
 
   // A whole number from `low` to `high`; `fallback` when the field is absent.
@@ -76,6 +88,11 @@ class EntryReader {
   }
 
  private:
+  // A NUL would cut the name short where the system reads it.
+  static bool is_file_name(const json* v) {
+    return v && v->is_string() && !v->get_ref<const std::string&>().empty() &&
+           v->get_ref<const std::string&>().find('\0') == std::string::npos;
+  }
   const json* field(const char* name) const {
     if (!ok_) return nullptr;
     auto it = entry_.find(name);
@@ -157,11 +174,18 @@ bool load_assets(Game& game, const std::string& dir, std::string& error, const A
     info.columns = entry.whole("columns", 1, kMaxFrames, 1);
     info.count = entry.whole("count", 1, kMaxFrames, 1);
     info.density = entry.number("density", kMinDensity, kMaxDensity, 1);
+    // A sheet may come as horizontal bands, `file` the top one.
+    const std::vector<std::string> below = entry.files("below");
     if (!entry.ok() || !readable(root / file, error)) return false;
+    std::vector<std::string> below_paths;
+    for (const std::string& band : below) {
+      if (!readable(root / band, error)) return false;
+      below_paths.push_back((root / band).string());
+    }
     // Pictures are resampled once, at load, to the renderer's own density, so
     // that drawing them at scale 1 is a plain copy.
     const double scale = game.renderer().density() / info.density;
-    requests.push_back({(root / file).string(), info.frame_w, info.frame_h, scale});
+    requests.push_back({(root / file).string(), info.frame_w, info.frame_h, scale, std::move(below_paths)});
     if (scale != 1) {
       const double logical_w = info.frame_w / info.density;
       info.frame_w = static_cast<int>(std::lround(info.frame_w * scale));

@@ -43,6 +43,10 @@ class Renderer {
     std::string path;
     int frame_w, frame_h;
     double scale;
+    // Pictures stacked under `path`, top to bottom, each as wide: one sheet
+    // cut into horizontal bands (the browser build's large sheets, so that no
+    // single decoding call is long). Empty for a sheet of one picture.
+    std::vector<std::string> below{};
   };
   // Loads several sheets, decoding them side by side where the platform can.
   // Empty, with `error` naming the first file at fault, on failure.

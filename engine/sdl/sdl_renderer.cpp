@@ -43,6 +43,14 @@ struct TextureDeleter {
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
+// What a PNG or a lossless WebP picture (the browser build's) says of itself
+// in its header, read without decoding it.
+struct PictureHead {
+  int w = 0, h = 0;
+  bool webp = false;
+  bool alpha = false;  // a WebP that says it has alpha (a PNG's is not looked for)
+};
+
 Uint8 to_byte(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
 
 // Gathers what SDL_image encodes, so that a screenshot reaches its file through
@@ -111,22 +119,34 @@ struct SdlRenderer::Impl {
   };
   // A sheet decoded a slice at a time: a lossless WebP fed to libwebp's
   // incremental decoder a piece at a time, each row as it comes halved (when
-  // the sheet is drawn at half its size) and copied into the texture. The
-  // pixels are those of a decoding in one go; any other picture is decoded in
-  // one go and then copied into the texture a slice at a time.
+  // the sheet is drawn at half its size) and copied into the texture. A sheet
+  // cut into bands is decoded band after band, each as soon as it has arrived,
+  // into the one texture. The pixels are those of a decoding in one go; any
+  // other picture is decoded in one go and then copied into the texture a
+  // slice at a time.
   struct Slices {
     bool begun = false;
     bool halve = false;
-    std::vector<std::uint8_t> file;
+    // Decoded in one go once every band has arrived: not a lossless WebP to
+    // slice, or refused by the incremental decoder (a decoding in one go then
+    // names why).
+    bool one_go = false;
+    std::size_t band = 0;  // the band being decoded, or next
+    int band_top = 0;      // its first row in the whole picture
+    std::vector<std::uint8_t> file;  // its bytes
     std::size_t fed = 0;
-    // The decoder keeps what it is given until its headers are whole, and then
-    // decodes what each piece holds; a smaller piece costs more in all (it
-    // starts again from its last whole rows each time).
-    static constexpr std::size_t kChunk = 16 << 10;
+    // The decoder keeps what it is given until it holds an eighth of the
+    // picture, and then decodes what each piece holds; a smaller piece costs
+    // more in all (it starts again from its last whole rows each time), but a
+    // sixteenth of a small file of a large picture (the panel: 9 kB for
+    // 1248 x 848) keeps each call short.
+    static constexpr std::size_t kChunk = 16 << 10, kSmallestChunk = 1 << 10;
+    std::size_t chunk = kChunk;
     WebPIDecoder* idec = nullptr;
-    std::vector<std::uint32_t> full;  // the picture at its own size, when halved
+    WEBP_CSP_MODE mode = MODE_RGBA;
+    std::vector<std::uint32_t> full;  // the band at its own size, when halved
     int full_w = 0;
-    SDL_Surface* out = nullptr;       // the sheet as drawn, ARGB8888
+    SDL_Surface* out = nullptr;       // the sheet as drawn
     int rows = 0, uploaded = 0;       // rows of `out` complete, and in the texture
     bool decoded = false;
     TexturePtr tex;
@@ -134,8 +154,14 @@ struct SdlRenderer::Impl {
     std::vector<std::uint8_t> converted;  // a strip in the texture's format, when it is not the surface's
     bool opaque = false;
     std::string error;
-    ~Slices() {
+    void end_band() {
       if (idec) WebPIDelete(idec);
+      idec = nullptr;
+      file = {};
+      fed = 0;
+    }
+    ~Slices() {
+      end_band();
       SDL_FreeSurface(out);
     }
   };
@@ -154,6 +180,7 @@ struct SdlRenderer::Impl {
     std::shared_ptr<Decoding> redecoding;
     int re_fw = 1, re_fh = 1;
     std::unique_ptr<Slices> slices;  // being decoded a slice at a time
+    std::vector<PictureHead> heads;  // of its picture, or of its bands top to bottom
   };
   std::vector<Sheet> sheets{};  // handle = index + 1
   std::vector<std::shared_ptr<Decoding>> queue;  // what the decoding threads work through
@@ -177,6 +204,15 @@ struct SdlRenderer::Impl {
   // Advances sheet i's slices within what is left of the budget (all of it
   // with `whole`); true when it is done (a texture, or damaged).
   bool advance(std::size_t i, bool whole);
+  void begin_slices(Sheet& sh);
+  // Opens the decoder on the sheet's next band; false when it has not arrived
+  // yet, or is not the picture its header said (then decoded in one go).
+  bool start_band(Sheet& sh);
+  void make_slices_texture(Slices& sl);
+  // Whether sheet `r`'s first picture (all of them, with `all`) has arrived.
+  bool arrived(const Renderer::SheetRequest& r, bool all) const;
+  // Whether advance() can go on with a sheet in slices now, or waits for a band.
+  bool can_go_on(const Sheet& sh) const;
   void work();
   // Starts the decoding threads over `queue`; false where there are none (the browser).
   bool start_decoders();
@@ -740,14 +776,69 @@ SDL_Surface* decode_halved(const Renderer::SheetRequest& r) {
   return out;
 }
 
+// A sheet's bands decoded and stacked into one picture, in the format SDL_image
+// gives each of them, or RGBA where they differ (one band with alpha, another
+// without): the pixels and the format of the same picture in one file.
+SDL_Surface* stack_bands(const Renderer::SheetRequest& r, std::string& error) {
+  struct Bands {
+    std::vector<SDL_Surface*> each;
+    ~Bands() {
+      for (SDL_Surface* s : each) SDL_FreeSurface(s);
+    }
+  } bands;
+  int h = 0;
+  for (std::size_t i = 0; i <= r.below.size(); ++i) {
+    const std::string& path = i == 0 ? r.path : r.below[i - 1];
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+      error = shown(path) + ": " + shown(IMG_GetError());
+      return nullptr;
+    }
+    bands.each.push_back(s);
+    if (s->w != bands.each[0]->w) {
+      error = shown(path) + ": not as wide as the band above it";
+      return nullptr;
+    }
+    h += s->h;
+  }
+  std::uint32_t format = bands.each[0]->format->format;
+  for (SDL_Surface* s : bands.each) {
+    if (s->format->format != format || SDL_ISPIXELFORMAT_INDEXED(format)) format = SDL_PIXELFORMAT_RGBA32;
+  }
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, bands.each[0]->w, h, SDL_BITSPERPIXEL(format), format);
+  if (!out) {
+    error = shown(r.path) + ": " + shown(SDL_GetError());
+    return nullptr;
+  }
+  const std::size_t row_bytes = static_cast<std::size_t>(out->w) * out->format->BytesPerPixel;
+  int y = 0;
+  for (SDL_Surface*& s : bands.each) {
+    if (s->format->format != format) {
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, format, 0);
+      if (!converted) {
+        SDL_FreeSurface(out);
+        error = shown(r.path) + ": " + shown(SDL_GetError());
+        return nullptr;
+      }
+      SDL_FreeSurface(s);
+      s = converted;
+    }
+    for (int row = 0; row < s->h; ++row, ++y) {
+      std::memcpy(static_cast<std::uint8_t*>(out->pixels) + static_cast<std::size_t>(y) * out->pitch,
+                  static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(row) * s->pitch, row_bytes);
+    }
+  }
+  return out;
+}
+
 // Decodes and resamples one sheet; safe to run on any thread.
 SDL_Surface* decode_sheet(const Renderer::SheetRequest& r, std::string& error) {
-  if (r.scale != 1) {
+  if (r.scale != 1 && r.below.empty()) {
     if (SDL_Surface* halved = decode_halved(r)) return halved;
   }
-  SDL_Surface* surf = IMG_Load(r.path.c_str());
+  SDL_Surface* surf = r.below.empty() ? IMG_Load(r.path.c_str()) : stack_bands(r, error);
   if (!surf) {
-    error = shown(r.path) + ": " + shown(IMG_GetError());
+    if (r.below.empty()) error = shown(r.path) + ": " + shown(IMG_GetError());
     return nullptr;
   }
   if (r.scale != 1) {
@@ -769,10 +860,8 @@ SheetHandle SdlRenderer::load_sheet(const std::string& path, int frame_w, int fr
 
 namespace {
 
-// The size a PNG or a lossless WebP picture (the browser build's) says it has,
-// read from its header without decoding it. "" when it is within the bounds of
-// engine/assets.h, else why not.
-std::string png_size(const std::string& path, int& w, int& h) {
+// "" when the picture's header is within the bounds of engine/assets.h, else why not.
+std::string read_head(const std::string& path, PictureHead& out) {
   std::string why;
   if (!is_regular_file(path, why)) return why;
   unsigned char head[30] = {};
@@ -797,10 +886,13 @@ std::string png_size(const std::string& path, int& w, int& h) {
       const std::uint32_t bits = le(21, 4);
       uw = (bits & 0x3FFF) + 1;
       uh = ((bits >> 14) & 0x3FFF) + 1;
+      out.alpha = (bits >> 28) & 1;
     } else if (std::memcmp(head + 12, "VP8X", 4) == 0) {
       uw = le(24, 3) + 1;
       uh = le(27, 3) + 1;
+      out.alpha = (head[20] & 0x10) != 0;
     }
+    out.webp = uw != 0;
   }
   if (uw == 0 || uh == 0) return "not a PNG or WebP picture";
   if (uw > static_cast<std::uint32_t>(kMaxPictureSide) || uh > static_cast<std::uint32_t>(kMaxPictureSide) ||
@@ -808,8 +900,34 @@ std::string png_size(const std::string& path, int& w, int& h) {
     return std::to_string(uw) + " x " + std::to_string(uh) + " pixels, more than a picture may have (" +
            std::to_string(kMaxPictureSide) + " a side, " + std::to_string(kMaxPicturePixels >> 20) + " M in all)";
   }
-  w = static_cast<int>(uw);
-  h = static_cast<int>(uh);
+  out.w = static_cast<int>(uw);
+  out.h = static_cast<int>(uh);
+  return "";
+}
+
+// The headers of a sheet's pictures, top to bottom, and its size: its
+// picture's, or its bands' stacked. "" when each header is sound, the bands
+// are as wide as one another and the sheet is within the bounds of a picture;
+// else why not, naming the file at fault.
+std::string read_heads(const Renderer::SheetRequest& r, std::vector<PictureHead>& heads, int& w, int& h) {
+  heads.assign(1 + r.below.size(), PictureHead{});
+  std::int64_t total = 0;
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    const std::string& path = i == 0 ? r.path : r.below[i - 1];
+    if (const std::string why = read_head(path, heads[i]); !why.empty()) return shown(path) + ": " + why;
+    if (heads[i].w != heads[0].w) {
+      return shown(path) + ": " + std::to_string(heads[i].w) + " pixels wide, where the band above it is " +
+             std::to_string(heads[0].w);
+    }
+    total += heads[i].h;
+  }
+  if (total > kMaxPictureSide || total * heads[0].w > kMaxPicturePixels) {
+    return shown(r.path) + ": with the bands below it " + std::to_string(heads[0].w) + " x " + std::to_string(total) +
+           " pixels, more than a picture may have (" + std::to_string(kMaxPictureSide) + " a side, " +
+           std::to_string(kMaxPicturePixels >> 20) + " M in all)";
+  }
+  w = heads[0].w;
+  h = static_cast<int>(total);
   return "";
 }
 
@@ -838,7 +956,8 @@ SDL_Texture* SdlRenderer::Impl::ready(std::size_t i) {
   Sheet& sh = sheets[i];
   if (!sh.decoding) return sh.tex.get();
   Decoding& d = *sh.decoding;
-  if (d.state == 0 && not_arrived && not_arrived(d.request.path)) return nullptr;
+  // In slices a sheet begins with its top band; in one go it waits for all of them.
+  if (d.state == 0 && !arrived(d.request, !in_slices)) return nullptr;
   if (sh.slices || (in_slices && d.state == 0)) {
     if (!sh.slices) {
       int idle = 0;
@@ -906,6 +1025,95 @@ bool is_webp(const std::vector<std::uint8_t>& f) {
 
 }  // namespace
 
+bool SdlRenderer::Impl::arrived(const Renderer::SheetRequest& r, bool all) const {
+  if (!not_arrived) return true;
+  if (not_arrived(r.path)) return false;
+  return !all || std::none_of(r.below.begin(), r.below.end(), not_arrived);
+}
+
+bool SdlRenderer::Impl::can_go_on(const Sheet& sh) const {
+  const Slices& sl = *sh.slices;
+  const Renderer::SheetRequest& r = sh.decoding->request;
+  if (!sl.begun) return arrived(r, false);
+  if (sl.one_go && !sl.decoded) return arrived(r, true);
+  if (sl.decoded || sl.idec || !not_arrived) return true;
+  return !not_arrived(sl.band == 0 ? r.path : r.below[sl.band - 1]);
+}
+
+void SdlRenderer::Impl::begin_slices(Sheet& sh) {
+  Slices& sl = *sh.slices;
+  const Renderer::SheetRequest& r = sh.decoding->request;
+  sl.begun = true;
+  const bool exact_half = r.scale != 1 && r.frame_w > 0 && r.frame_h > 0 &&
+                          std::lround(r.frame_w * r.scale) * 2 == r.frame_w &&
+                          std::lround(r.frame_h * r.scale) * 2 == r.frame_h;
+  // Halved, each pair of rows lies within one band: every band but the last has an even height.
+  bool sliceable = r.scale == 1 || exact_half;
+  bool alpha = false;
+  for (std::size_t b = 0; b < sh.heads.size(); ++b) {
+    sliceable = sliceable && sh.heads[b].webp && (!exact_half || b + 1 == sh.heads.size() || sh.heads[b].h % 2 == 0);
+    alpha = alpha || sh.heads[b].alpha;
+  }
+  sl.one_go = !sliceable;
+  if (sl.one_go) return;
+  sl.halve = exact_half;
+  sl.full_w = sh.heads[0].w;
+  if (sl.halve) {
+    sl.out = SDL_CreateRGBSurfaceWithFormat(0, sh.w, sh.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    sl.mode = MODE_BGRA;
+  } else {
+    // In the surface SDL_image would make of the picture in one file, so that the texture is the same.
+    sl.out = SDL_CreateRGBSurfaceWithFormat(0, sh.w, sh.h, alpha ? 32 : 24,
+                                            alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+    sl.mode = alpha ? MODE_RGBA : MODE_RGB;
+  }
+  // As a decoding in one go finds: opaque when it has no alpha at all, or,
+  // halved, when no pixel is transparent (checked as the rows come).
+  sl.opaque = sl.halve || !alpha;
+  if (!sl.out) sl.error = shown(r.path) + ": " + shown(SDL_GetError());
+  make_slices_texture(sl);
+}
+
+void SdlRenderer::Impl::make_slices_texture(Slices& sl) {
+  if (!sl.out) return;
+  sl.tex_format = texture_format(renderer, sl.out);
+  sl.tex.reset(SDL_CreateTexture(renderer, sl.tex_format, SDL_TEXTUREACCESS_STATIC, sl.out->w, sl.out->h));
+  if (sl.tex) {
+    SDL_SetTextureBlendMode(sl.tex.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(sl.tex.get(), SDL_ScaleModeLinear);
+  } else {
+    sl.error = std::string("cannot make a texture: ") + SDL_GetError();
+  }
+}
+
+bool SdlRenderer::Impl::start_band(Sheet& sh) {
+  Slices& sl = *sh.slices;
+  const Renderer::SheetRequest& r = sh.decoding->request;
+  const std::string& path = sl.band == 0 ? r.path : r.below[sl.band - 1];
+  if (not_arrived && not_arrived(path)) return false;
+  const PictureHead& head = sh.heads[sl.band];
+  sl.file = file_bytes(path);
+  WebPBitstreamFeatures features;
+  // The file as its header said when the sheet was loaded, or refused.
+  if (sl.file.empty() || !is_webp(sl.file) ||
+      WebPGetFeatures(sl.file.data(), sl.file.size(), &features) != VP8_STATUS_OK || features.width != sl.full_w ||
+      features.height != head.h) {
+    sl.one_go = true;
+    return false;
+  }
+  sl.fed = 0;
+  sl.chunk = std::clamp(sl.file.size() / 16, Slices::kSmallestChunk, Slices::kChunk);
+  if (sl.halve) {
+    sl.full.resize(static_cast<std::size_t>(head.w) * head.h);
+    sl.idec = WebPINewRGB(sl.mode, reinterpret_cast<std::uint8_t*>(sl.full.data()), sl.full.size() * 4, head.w * 4);
+  } else {
+    std::uint8_t* rows = static_cast<std::uint8_t*>(sl.out->pixels) + static_cast<std::size_t>(sl.band_top) * sl.out->pitch;
+    sl.idec = WebPINewRGB(sl.mode, rows, static_cast<std::size_t>(sl.out->pitch) * head.h, sl.out->pitch);
+  }
+  if (!sl.idec) sl.one_go = true;
+  return sl.idec != nullptr;
+}
+
 bool SdlRenderer::Impl::advance(std::size_t i, bool whole) {
   Sheet& sh = sheets[i];
   Slices& sl = *sh.slices;
@@ -913,98 +1121,65 @@ bool SdlRenderer::Impl::advance(std::size_t i, bool whole) {
   const double start = now_ms();
   auto time_left = [&] { return whole || slice_spent_ms + (now_ms() - start) < kSliceBudgetMs; };
   if (!whole && slice_spent_ms >= kSliceBudgetMs) return false;
-  if (!sl.begun) {
-    sl.begun = true;
-    const bool exact_half = r.scale != 1 && r.frame_w > 0 && r.frame_h > 0 &&
-                            std::lround(r.frame_w * r.scale) * 2 == r.frame_w &&
-                            std::lround(r.frame_h * r.scale) * 2 == r.frame_h;
-    WebPBitstreamFeatures features;
-    if ((r.scale == 1 || exact_half) && !(sl.file = file_bytes(r.path)).empty() && is_webp(sl.file) &&
-        WebPGetFeatures(sl.file.data(), sl.file.size(), &features) == VP8_STATUS_OK) {
-      sl.halve = exact_half;
-      sl.out = SDL_CreateRGBSurfaceWithFormat(0, sh.w, sh.h, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (sl.out && sl.halve) {
-        sl.full_w = features.width;
-        sl.full.resize(static_cast<std::size_t>(features.width) * features.height);
-        sl.idec = WebPINewRGB(MODE_BGRA, reinterpret_cast<std::uint8_t*>(sl.full.data()), sl.full.size() * 4,
-                              features.width * 4);
-      } else if (sl.out && features.width == sh.w && features.height == sh.h) {
-        // In the surface SDL_image would make of it, so that the texture is the same.
-        SDL_FreeSurface(sl.out);
-        sl.out = SDL_CreateRGBSurfaceWithFormat(0, sh.w, sh.h, features.has_alpha ? 32 : 24,
-                                                features.has_alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
-        if (sl.out) {
-          sl.idec = WebPINewRGB(features.has_alpha ? MODE_RGBA : MODE_RGB, static_cast<std::uint8_t*>(sl.out->pixels),
-                                static_cast<std::size_t>(sl.out->pitch) * sl.out->h, sl.out->pitch);
-        }
-      }
-      // As a decoding in one go finds: opaque when it has no alpha at all, or,
-      // halved, when no pixel is transparent (checked as the rows come).
-      sl.opaque = sl.halve || !features.has_alpha;
-    }
-    if (!sl.idec) {
+  if (!sl.begun) begin_slices(sh);
+  // To the end of each band, past the last whole frame too: a picture damaged
+  // there is refused, as a decoding in one go refuses it.
+  for (;;) {
+    if (sl.one_go && !sl.decoded) {
+      // The whole picture at once, once its bands are all there; then up in strips.
+      if (!arrived(r, true)) break;
+      sl.end_band();
+      sl.full = {};
+      sl.tex.reset();
       SDL_FreeSurface(sl.out);
       sl.out = decode_sheet(r, sl.error);
-      sl.file.clear();
       sl.decoded = true;
-      if (sl.out) {
-        sl.rows = sl.out->h;
-        sl.opaque = fully_opaque(sl.out);
-      }
+      sl.rows = sl.uploaded = 0;
+      if (!sl.out) break;
+      sl.rows = sl.out->h;
+      sl.opaque = fully_opaque(sl.out);
+      make_slices_texture(sl);
     }
-    if (sl.out) {
-      sl.tex_format = texture_format(renderer, sl.out);
-      sl.tex.reset(SDL_CreateTexture(renderer, sl.tex_format, SDL_TEXTUREACCESS_STATIC, sl.out->w, sl.out->h));
-      if (sl.tex) {
-        SDL_SetTextureBlendMode(sl.tex.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(sl.tex.get(), SDL_ScaleModeLinear);
-      } else {
-        sl.error = std::string("cannot make a texture: ") + SDL_GetError();
-      }
-    }
-  }
-  // To the end of the file, past the last whole frame too: a picture damaged
-  // there is refused, as a decoding in one go refuses it.
-  while (sl.tex && (!sl.decoded || sl.uploaded < sl.out->h)) {
+    if (!sl.tex || (sl.decoded && sl.uploaded == sl.out->h)) break;
     if (!sl.decoded) {
-      const std::size_t n = std::min(Slices::kChunk, sl.file.size() - sl.fed);
+      if (!sl.idec && !start_band(sh)) {
+        if (sl.one_go) continue;  // refused
+        break;                    // not arrived yet
+      }
+      const int band_h = sh.heads[sl.band].h;
+      const std::size_t n = std::min(sl.chunk, sl.file.size() - sl.fed);
       const VP8StatusCode status = WebPIAppend(sl.idec, sl.file.data() + sl.fed, n);
       sl.fed += n;
       int last_y = 0;
       WebPIDecGetRGB(sl.idec, &last_y, nullptr, nullptr, nullptr);
-      if (status == VP8_STATUS_OK) {
-        sl.decoded = true;
-      } else if (status != VP8_STATUS_SUSPENDED || sl.fed == sl.file.size()) {
-        sl.decoded = true;
-        last_y = -1;  // damaged: a decoding in one go names why
+      const bool band_done = status == VP8_STATUS_OK;
+      if ((!band_done && (status != VP8_STATUS_SUSPENDED || sl.fed == sl.file.size())) ||
+          (band_done && last_y != band_h)) {
+        sl.one_go = true;  // damaged: a decoding in one go names why
+        continue;
       }
-      if (sl.decoded && (sl.halve ? last_y / 2 : last_y) < sl.out->h) last_y = -1;
-      if (last_y < 0) {
-        sl.tex.reset();
-        SDL_FreeSurface(sl.out);
-        sl.out = decode_sheet(r, sl.error);
-        sl.rows = sl.uploaded = 0;
-        if (!sl.out) break;
-        // Decoded after all (the incremental decoder alone refused it): as in one go.
-        sl.tex = texture_of(sl.out, sl.opaque, sl.error);
-        sl.out = nullptr;  // texture_of freed it
-        sl.uploaded = 1;   // the texture holds it all
-        break;
-      }
-      const int upto = std::min(sl.out->h, sl.halve ? last_y / 2 : last_y);
+      const int top = sl.band_top;
+      const int upto = std::min(sl.out->h, sl.halve ? (top + last_y) / 2 : top + last_y);
       for (; sl.rows < upto; ++sl.rows) {
+        if (!sl.halve) continue;  // decoded in place
         auto* drow = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(sl.out->pixels) + sl.rows * sl.out->pitch);
-        if (sl.halve) {
-          const std::uint32_t* top = sl.full.data() + static_cast<std::size_t>(2 * sl.rows) * sl.full_w;
-          const std::uint32_t* bottom = top + sl.full_w;
-          for (int x = 0; x < sl.out->w; ++x) {
-            FourPixels four;
-            for (const std::uint32_t p : {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]}) {
-              four.add((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, p >> 24);
-            }
-            drow[x] = four.average();
-            if ((drow[x] >> 24) != 0xFF) sl.opaque = false;
+        const std::uint32_t* above = sl.full.data() + static_cast<std::size_t>(2 * sl.rows - top) * sl.full_w;
+        const std::uint32_t* under = above + sl.full_w;
+        for (int x = 0; x < sl.out->w; ++x) {
+          FourPixels four;
+          for (const std::uint32_t p : {above[2 * x], above[2 * x + 1], under[2 * x], under[2 * x + 1]}) {
+            four.add((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, p >> 24);
           }
+          drow[x] = four.average();
+          if ((drow[x] >> 24) != 0xFF) sl.opaque = false;
+        }
+      }
+      if (band_done) {
+        sl.end_band();
+        sl.band_top += band_h;
+        if (++sl.band == sh.heads.size()) {
+          sl.decoded = true;
+          sl.full = {};
         }
       }
     }
@@ -1027,7 +1202,8 @@ bool SdlRenderer::Impl::advance(std::size_t i, bool whole) {
     if (!time_left()) break;
   }
   slice_spent_ms += now_ms() - start;
-  const bool done = !sl.tex || !sl.out || (sl.decoded && sl.uploaded == sl.out->h);
+  // Whole, or not to be had: damaged, or no texture for it.
+  const bool done = (sl.decoded && (!sl.tex || sl.uploaded == sl.out->h)) || (!sl.one_go && !sl.tex);
   if (!done) return false;
   if (sl.tex) {
     sh.tex = std::move(sl.tex);
@@ -1166,8 +1342,9 @@ std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest
   for (const Impl::Sheet& sh : impl_->sheets) all_pixels += static_cast<std::int64_t>(sh.w) * sh.h;
   for (const SheetRequest& r : requests) {
     int w = 0, h = 0;
-    if (const std::string why = png_size(r.path, w, h); !why.empty()) {
-      error = shown(r.path) + ": " + why;
+    std::vector<PictureHead> heads;
+    if (const std::string why = read_heads(r, heads, w, h); !why.empty()) {
+      error = why;
       return {};
     }
     if (r.scale != 1) {
@@ -1200,6 +1377,7 @@ std::vector<SheetHandle> SdlRenderer::load_sheets(const std::vector<SheetRequest
     Impl::Sheet sh;
     sh.w = w;
     sh.h = h;
+    sh.heads = std::move(heads);
     sh.decoding = d;
     sh.request = r;
     sh.load_density = impl_->density;
@@ -1224,7 +1402,8 @@ std::string SdlRenderer::damaged_sheet() const { return impl_->sheet_error; }
 std::string SdlRenderer::check_sheets() {
   for (std::size_t i = 0; i < impl_->sheets.size(); ++i) {
     Impl::Sheet& sh = impl_->sheets[i];
-    if (sh.slices) impl_->advance(i, true);
+    // A sheet still waiting for a band is checked once it has them all.
+    if (sh.slices && !impl_->advance(i, true)) continue;
     if (!sh.decoding) continue;
     Impl::Decoding& d = *sh.decoding;
     int waiting = 0;
@@ -1253,15 +1432,14 @@ void SdlRenderer::decode_ahead() {
   if (m.in_slices) {
     // The sheet a frame is waiting for first, else the next one here, in the
     // order they were loaded.
+    // A sheet waiting for a band that has not arrived waits its turn.
     std::size_t next = m.sheets.size();
     for (std::size_t i = 0; i < m.sheets.size() && next == m.sheets.size(); ++i) {
-      if (m.sheets[i].slices) next = i;
+      if (m.sheets[i].slices && m.can_go_on(m.sheets[i])) next = i;
     }
     for (std::size_t i = 0; i < m.sheets.size() && next == m.sheets.size(); ++i) {
       const Impl::Sheet& sh = m.sheets[i];
-      if (sh.decoding && sh.decoding->state == 0 && !(m.not_arrived && m.not_arrived(sh.decoding->request.path))) {
-        next = i;
-      }
+      if (sh.decoding && sh.decoding->state == 0 && m.arrived(sh.decoding->request, false)) next = i;
     }
     if (next < m.sheets.size() && m.slice_spent_ms < Impl::kSliceBudgetMs) {
       if (!m.sheets[next].slices) {

@@ -561,6 +561,10 @@ TEST(Assets, EveryManifestValueIsCheckedForTypeAndRange) {
       {"/sounds/snd_a/file", R"("empty.ogg")", "empty.ogg: cannot be read"},
       {"/fonts/font_a/file", R"("missing.otf")", "missing.otf: missing"},
       {"/sprites/spr_a/file", R"("missing.png")", "missing.png: missing"},
+      {"/sprites/spr_a/below", R"("x.png")", "sprite spr_a field below must be a list of file names"},
+      {"/sprites/spr_a/below", R"(["x.png", 3])", "sprite spr_a field below must be a list of file names"},
+      {"/sprites/spr_a/below", R"(["x.png", ""])", "sprite spr_a field below must be a list of file names"},
+      {"/sprites/spr_a/below", R"(["x.png", "missing.png"])", "missing.png: missing"},
   };
   for (const Case& c : cases) {
     nlohmann::json manifest = good;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <webp/encode.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -24,9 +26,9 @@ std::string temp_dir() {
   return mkdtemp(dir) ? dir : "";
 }
 
-// A lossless WebP of w x h pixels: gradients, noise, and transparent and
-// half-transparent bands, so that halving averages every kind of pixel.
-bool write_picture(const std::string& path, int w, int h, std::size_t keep_bytes = 0) {
+// w x h BGRA pixels: gradients, noise, and transparent and half-transparent
+// bands above `opaque_from`, so that halving averages every kind of pixel.
+std::vector<std::uint8_t> test_pixels(int w, int h, int opaque_from) {
   std::vector<std::uint8_t> bgra(static_cast<std::size_t>(w) * h * 4);
   std::uint32_t noise = 12345;
   for (int y = 0; y < h; ++y) {
@@ -36,16 +38,69 @@ bool write_picture(const std::string& path, int w, int h, std::size_t keep_bytes
       p[0] = static_cast<std::uint8_t>(x * 255 / w);
       p[1] = static_cast<std::uint8_t>((noise >> 16) & 0x3F);
       p[2] = static_cast<std::uint8_t>(y * 255 / h);
-      p[3] = (y / 16) % 4 == 1 ? 0 : (y / 16) % 4 == 2 ? static_cast<std::uint8_t>(x & 0xFF) : 0xFF;
+      p[3] = y >= opaque_from     ? 0xFF
+             : (y / 16) % 4 == 1 ? 0
+             : (y / 16) % 4 == 2 ? static_cast<std::uint8_t>(x & 0xFF)
+                                 : 0xFF;
     }
   }
-  std::uint8_t* out = nullptr;
-  const std::size_t size = WebPEncodeLosslessBGRA(bgra.data(), w, h, w * 4, &out);
-  if (size == 0) return false;
+  return bgra;
+}
+
+// Rows [top, top + h) of the pixels as a lossless WebP, cut to its first
+// `keep_bytes` when that is given.
+bool write_webp(const std::string& path, const std::vector<std::uint8_t>& bgra, int w, int top, int h,
+                std::size_t keep_bytes = 0) {
+  // Exact, as the site's pictures are: the colour under transparent pixels kept.
+  WebPConfig config;
+  WebPPicture picture;
+  if (!WebPConfigInit(&config) || !WebPPictureInit(&picture)) return false;
+  config.lossless = 1;
+  config.exact = 1;
+  picture.use_argb = 1;
+  picture.width = w;
+  picture.height = h;
+  WebPMemoryWriter memory;
+  WebPMemoryWriterInit(&memory);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &memory;
+  const bool encoded = WebPPictureImportBGRA(&picture, bgra.data() + static_cast<std::size_t>(top) * w * 4, w * 4) &&
+                       WebPEncode(&config, &picture);
+  WebPPictureFree(&picture);
   std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(out), static_cast<std::streamsize>(keep_bytes ? keep_bytes : size));
-  WebPFree(out);
-  return static_cast<bool>(f);
+  if (encoded) {
+    f.write(reinterpret_cast<const char*>(memory.mem),
+            static_cast<std::streamsize>(keep_bytes ? std::min(keep_bytes, memory.size) : memory.size));
+  }
+  WebPMemoryWriterClear(&memory);
+  return encoded && static_cast<bool>(f);
+}
+
+bool write_picture(const std::string& path, int w, int h, std::size_t keep_bytes = 0) {
+  return write_webp(path, test_pixels(w, h, h), w, 0, h, keep_bytes);
+}
+
+// The picture of test_pixels(w, h, opaque_from) in one file, `whole`, and as
+// bands of the given heights, `stem`-1.webp and on; their paths.
+std::vector<std::string> write_bands(const std::string& stem, const std::string& whole, int w,
+                                     const std::vector<int>& heights, int opaque_from) {
+  int h = 0;
+  for (int b : heights) h += b;
+  const std::vector<std::uint8_t> pixels = test_pixels(w, h, opaque_from);
+  std::vector<std::string> paths;
+  if (!write_webp(whole, pixels, w, 0, h)) return {};
+  int top = 0;
+  for (std::size_t i = 0; i < heights.size(); ++i) {
+    paths.push_back(stem + "-" + std::to_string(i + 1) + ".webp");
+    if (!write_webp(paths.back(), pixels, w, top, heights[i])) return {};
+    top += heights[i];
+  }
+  return paths;
+}
+
+// The request for a sheet of those bands.
+tarot::Renderer::SheetRequest in_bands(const std::vector<std::string>& bands, int fw, int fh, double scale) {
+  return {bands.at(0), fw, fh, scale, std::vector<std::string>(bands.begin() + 1, bands.end())};
 }
 
 std::string bytes_of(const std::string& path) {
@@ -61,12 +116,15 @@ struct Drawn {
 
 // Draws the sheet at its size, frame after frame, until a frame shows it (or
 // the renderer finds it damaged); in slices or, as scripts do, in one go.
-Drawn draw(const std::string& dir, const SdlRenderer::SheetRequest& request, bool slices) {
+// `waiting` stands for the files still on their way, as the page knows them.
+Drawn draw(const std::string& dir, const SdlRenderer::SheetRequest& request, bool slices,
+           const std::function<bool(const std::string&)>& waiting = nullptr) {
   Drawn d;
   std::string error;
   std::unique_ptr<SdlRenderer> r = SdlRenderer::headless(error);
   if (!r) return ADD_FAILURE() << error, d;
   r->decode_in_slices(slices);
+  if (waiting) r->set_waiting_check(waiting);
   const std::vector<tarot::SheetHandle> h = r->load_sheets({request}, error);
   if (h.empty()) return ADD_FAILURE() << error, d;
   const int w = r->sheet_width(h[0]), ht = r->sheet_height(h[0]);
@@ -127,6 +185,91 @@ TEST(SheetSlices, GiveThePixelsOfADecodingInOneGo) {
     EXPECT_NE(whole.damaged, "");
     EXPECT_EQ(sliced.damaged, whole.damaged);
   }
+  std::system(("rm -rf " + dir).c_str());
+}
+
+// A sheet cut into horizontal bands, each its own file, gives the pixels of
+// the same picture in one file, however it is decoded and drawn; bands with
+// alpha and bands without make one sheet of the format the whole picture has.
+TEST(SheetSlices, BandsGiveThePixelsOfThePictureInOneFile) {
+  const std::string dir = temp_dir();
+  ASSERT_FALSE(dir.empty());
+  {
+    std::string error;
+    std::unique_ptr<SdlRenderer> r = SdlRenderer::headless(error);
+    ASSERT_TRUE(r) << error;
+    r->begin_frame(0x203040);
+    r->end_frame();
+    ASSERT_TRUE(r->screenshot(dir + "/blank.png", error)) << error;
+  }
+  struct Case {
+    const char* what;
+    std::vector<int> heights;
+    int opaque_from;  // rows below it have no alpha
+    int fw, fh;
+    double scale;
+  };
+  const Case cases[] = {
+      {"at its own size, the lower bands without alpha", {256, 256, 512}, 512, 256, 256, 1},
+      {"at its own size, every band with alpha", {300, 300, 424}, 1024, 256, 256, 1},
+      {"halved frame by frame", {256, 256, 512}, 512, 256, 256, 0.5},
+      {"halved, every band without alpha", {512, 512}, 0, 256, 256, 0.5},
+      {"halved, frames not filling the picture", {500, 500, 24}, 700, 300, 250, 0.5},
+      {"halved, a band of an odd height (in one go)", {251, 773}, 1024, 256, 256, 0.5},
+      {"drawn at another scale (in one go, uploaded in strips)", {256, 768}, 512, 256, 256, 0.75},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string stem = dir + "/sheet" + std::to_string(++n), whole = stem + ".webp";
+    const std::vector<std::string> bands = write_bands(stem, whole, 1536, c.heights, c.opaque_from);
+    ASSERT_EQ(bands.size(), c.heights.size());
+    const Drawn one_file = draw(dir, {whole, c.fw, c.fh, c.scale}, false);
+    const SdlRenderer::SheetRequest request = in_bands(bands, c.fw, c.fh, c.scale);
+    for (const bool slices : {false, true}) {
+      SCOPED_TRACE(slices ? "in slices" : "in one go");
+      const Drawn banded = draw(dir, request, slices);
+      EXPECT_EQ(banded.damaged, "");
+      EXPECT_LT(banded.frames, 2000);
+      EXPECT_TRUE(banded.picture == one_file.picture) << "the picture differs";
+    }
+  }
+
+  // The bands arrive one after another (in the browser, where sheets are
+  // decoded in slices): the sheet is decoded as far as they go and shown once
+  // the last is there.
+  const std::vector<std::string> bands = write_bands(dir + "/late", dir + "/late.webp", 1536, {256, 256, 512}, 512);
+  ASSERT_EQ(bands.size(), 3u);
+  for (const double scale : {1.0, 0.5}) {
+    SCOPED_TRACE(scale);
+    const Drawn one_file = draw(dir, {dir + "/late.webp", 256, 256, scale}, false);
+    int asked = 0;
+    // The last band arrives after the renderer has asked about it 50 times.
+    const auto waiting = [&](const std::string& path) { return path == bands[2] && ++asked <= 50; };
+    const Drawn late = draw(dir, in_bands(bands, 256, 256, scale), true, waiting);
+    EXPECT_GT(asked, 50);
+    EXPECT_GT(late.frames, 1);
+    EXPECT_TRUE(late.picture == one_file.picture) << "the picture differs";
+  }
+
+  // A damaged band is named as a decoding in one go names it; a band of
+  // another width is refused when the sheet is loaded, by its name.
+  std::vector<std::string> damaged = write_bands(dir + "/damaged", dir + "/damaged.webp", 1536, {512, 512}, 1024);
+  ASSERT_EQ(damaged.size(), 2u);
+  ASSERT_TRUE(write_webp(damaged[1], test_pixels(1536, 512, 512), 1536, 0, 512, 20000));
+  for (const double scale : {1.0, 0.5}) {
+    SCOPED_TRACE(scale);
+    const SdlRenderer::SheetRequest request = in_bands(damaged, 256, 256, scale);
+    const Drawn whole = draw(dir, request, false), sliced = draw(dir, request, true);
+    EXPECT_NE(whole.damaged.find("damaged-2.webp"), std::string::npos) << whole.damaged;
+    EXPECT_EQ(sliced.damaged, whole.damaged);
+  }
+  ASSERT_TRUE(write_webp(dir + "/narrow.webp", test_pixels(1024, 256, 256), 1024, 0, 256));
+  std::string error;
+  std::unique_ptr<SdlRenderer> r = SdlRenderer::headless(error);
+  ASSERT_TRUE(r) << error;
+  EXPECT_TRUE(r->load_sheets({in_bands({damaged[0], dir + "/narrow.webp"}, 256, 256, 1)}, error).empty());
+  EXPECT_NE(error.find("narrow.webp: 1024 pixels wide, where the band above it is 1536"), std::string::npos) << error;
   std::system(("rm -rf " + dir).c_str());
 }
 
