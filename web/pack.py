@@ -4,10 +4,10 @@
   pack.py --assets HOST_ASSETS --catalogue DIR --wasm DIR --page DIR --icons DIR --out SITE
 
 - The assets, as the app reads them from /assets: each picture as lossless WebP
-  (pixel for pixel the PNG, transparent pixels' colours kept), each font cut
-  down to the characters the texts and captions use, each file once (two
-  manifest entries of the same content name one file). The manifest is
-  rewritten to name them.
+  (pixel for pixel the PNG, transparent pixels' colours kept), a large sheet
+  as several, bands of whole frame rows, each font cut down to the characters
+  the texts and captions use, each file once (two manifest entries of the same
+  content name one file). The manifest is rewritten to name them.
 - Every file's name in the page and the service worker carries its content's
   hash (name?v=HASH), so a new build changes the address of the files that
   changed and only of those. Nothing here depends on the time or the machine:
@@ -43,6 +43,42 @@ LATER = ["snd_principal", "spr_boton_menu", "spr_texto_chooseonetopic", "snd_bar
          "spr_pergamino", "spr_panel", "spr_popup", "spr_close_popup", "spr_popup_flecha_abajo",
          "spr_popup_flecha_arriba", "spr_flecha_abajo", "spr_flecha_arriba", "spr_home", "spr_boton_restart",
          "spr_carta_small"]
+
+
+# A sheet of more pixels than this that follows the menu is cut into bands of
+# whole frame rows, as even as they go, each of at most this many pixels where
+# one frame row allows: libwebp decodes a lossless picture's headers and the
+# first eighth of its rows in one call, and the program decodes each band in
+# its turn into the one sheet. The card sheet's 3840 x 540 rows (2.1 M pixels
+# each) are then seven bands, 95 kB smaller in all than the one picture, and
+# no call takes more than about 3.5 ms on the build machine (13 ms for the
+# whole sheet in one picture); the small cards' sheet is two bands, 7 kB more.
+BAND_PIXELS = 2_200_000
+
+
+def png_size(path):
+    """(width, height) from a PNG's header."""
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        raise SystemExit(f"web pack: {path} is not a PNG picture")
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+def band_heights(width, height, frame_h):
+    """The heights of the bands to cut a sheet into, top to bottom; one band
+    (the whole height) when it is small enough or has one frame row. Rows
+    under the last whole frame row go with the last band."""
+    rows = height // frame_h if frame_h > 0 else 0
+    if width * height <= BAND_PIXELS or rows < 2:
+        return [height]
+    per_band = max(1, BAND_PIXELS // (width * frame_h))
+    count = min(rows, -(-rows // per_band))
+    if count < 2:
+        return [height]
+    sizes = [(rows // count + (1 if i < rows % count else 0)) * frame_h for i in range(count)]
+    sizes[-1] += height - rows * frame_h
+    return sizes
 
 
 def digest(data):
@@ -98,12 +134,14 @@ def subset_font(source, dest, chars):
     font.save(dest)
 
 
-def to_webp(source, dest):
+def to_webp(source, dest, crop=None):
     # -exact keeps the colour under transparent pixels (the renderer's scaling
     # blends them); -z 9 is the smallest lossless setting; -mt is left out, so
-    # the output is the same whatever the machine.
-    subprocess.run(["cwebp", "-quiet", "-lossless", "-exact", "-z", "9", "-metadata", "none", source, "-o", dest],
-                   check=True)
+    # the output is the same whatever the machine. `crop` (x, y, w, h) makes a
+    # picture of that rectangle alone.
+    area = ["-crop"] + [str(v) for v in crop] if crop else []
+    subprocess.run(["cwebp", "-quiet", "-lossless", "-exact", "-z", "9", "-metadata", "none"] + area
+                   + [source, "-o", dest], check=True)
 
 
 def pack_assets(assets, catalogue, out, jobs):
@@ -121,51 +159,76 @@ def pack_assets(assets, catalogue, out, jobs):
     for section in ("sprites", "fonts", "sounds"):
         for entry in manifest.get(section, {}).values():
             work.setdefault(entry["file"], section)
-    made = {}
+    # A large sheet the menu does not draw is cut into bands of whole frame
+    # rows, when every entry naming it has the same frames.
+    frame_hs, menu_files = {}, set()
+    for name, entry in manifest.get("sprites", {}).items():
+        frame_hs.setdefault(entry["file"], set()).add(entry.get("frame_h", 0))
+        if name in MENU:
+            menu_files.add(entry["file"])
+    # One job a picture, or a band of one: (source, the file it goes to, its crop).
+    jobs_of = {}
+    for name, section in work.items():
+        stem, ext = os.path.splitext(name)
+        if section != "sprites" or ext.lower() != ".png":
+            jobs_of[name] = [(name, None)]
+            continue
+        width, height = png_size(os.path.join(assets, name))
+        heights = [height]
+        if name not in menu_files and len(frame_hs[name]) == 1:
+            heights = band_heights(width, height, next(iter(frame_hs[name])))
+        if len(heights) == 1:
+            jobs_of[name] = [(stem + ".webp", None)]
+            continue
+        jobs_of[name], top = [], 0
+        for i, h in enumerate(heights):
+            jobs_of[name].append((f"{stem}-{i + 1}.webp", (0, top, width, h)))
+            top += h
     problems = []
 
-    def convert(name, section):
+    def convert(name, dest, crop):
         source = os.path.join(assets, name)
-        stem, ext = os.path.splitext(name)
-        if section == "sprites" and ext.lower() == ".png":
-            dest = stem + ".webp"
-            to_webp(source, os.path.join(out, dest))
-        elif section == "fonts":
+        if work[name] == "sprites" and dest.endswith(".webp"):
+            to_webp(source, os.path.join(out, dest), crop)
+        elif work[name] == "fonts":
             lacking = missing_characters(source, chars)
             if lacking:
                 problems.extend(lacking)
-                return name, None
-            dest = name
-            os.makedirs(os.path.dirname(os.path.join(out, dest)), exist_ok=True)
+                return
             subset_font(source, os.path.join(out, dest), keep)
         else:
-            dest = name
             shutil.copyfile(source, os.path.join(out, dest))
-        return name, dest
 
     for name in work:
         os.makedirs(os.path.dirname(os.path.join(out, name)) or out, exist_ok=True)
+    every_job = [(name, dest, crop) for name in sorted(jobs_of) for dest, crop in jobs_of[name]]
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for name, dest in pool.map(lambda kv: convert(*kv), sorted(work.items())):
-            made[name] = dest
+        list(pool.map(lambda job: convert(*job), every_job))
     if problems:
         raise SystemExit("web pack: a text holds a character its font lacks:\n  " + "\n  ".join(problems))
 
-    # Each content once: a file equal to one before it is dropped, and its
-    # entries name the first.
+    # Each content once: files equal to those of one before are dropped, and
+    # their entries name the first's.
     by_content, final = {}, {}
-    for name in sorted(made):
-        dest = made[name]
-        with open(os.path.join(out, dest), "rb") as f:
-            h = hashlib.sha256(f.read()).hexdigest()
-        if h in by_content and by_content[h] != dest:
-            os.unlink(os.path.join(out, dest))
-            dest = by_content[h]
-        by_content.setdefault(h, dest)
-        final[name] = dest
+    for name in sorted(jobs_of):
+        dests = [dest for dest, _ in jobs_of[name]]
+        hashes = []
+        for dest in dests:
+            with open(os.path.join(out, dest), "rb") as f:
+                hashes.append(hashlib.sha256(f.read()).hexdigest())
+        key = tuple(hashes)
+        if key in by_content and by_content[key] != dests:
+            for dest in dests:
+                os.unlink(os.path.join(out, dest))
+            dests = by_content[key]
+        by_content.setdefault(key, dests)
+        final[name] = dests
     for section in ("sprites", "fonts", "sounds"):
         for entry in manifest.get(section, {}).values():
-            entry["file"] = final[entry["file"]]
+            files = final[entry["file"]]
+            entry["file"] = files[0]
+            if len(files) > 1:
+                entry["below"] = files[1:]  # the bands under the first, top to bottom
     with open(os.path.join(out, "manifest.json"), "w") as f:
         json.dump(manifest, f, indent=1, sort_keys=True)
         f.write("\n")
@@ -173,14 +236,17 @@ def pack_assets(assets, catalogue, out, jobs):
         if os.path.exists(os.path.join(assets, extra)):
             shutil.copyfile(os.path.join(assets, extra), os.path.join(out, extra))
     texts = ["manifest.json", "textos.ini"] + (["LICENSES"] if os.path.exists(os.path.join(out, "LICENSES")) else [])
-    files_of = {}
+    files_of, band_of = {}, {}
     for section in ("sprites", "fonts", "sounds"):
         for name, entry in manifest.get(section, {}).items():
-            files_of.setdefault(entry["file"], set()).add(name if section != "fonts" else "(font)")
+            for i, f in enumerate([entry["file"]] + entry.get("below", [])):
+                files_of.setdefault(f, set()).add(name if section != "fonts" else "(font)")
+                band_of[f] = (entry["file"], i)
     first = [f for f in sorted(files_of) if files_of[f] & (MENU | {"(font)"})]
     rank = {name: i for i, name in enumerate(LATER)}
+    # A sheet's bands one after the other, the top one first.
     later = sorted((f for f in files_of if f not in first),
-                   key=lambda f: (min(rank.get(n, len(rank)) for n in files_of[f]), f))
+                   key=lambda f: (min(rank.get(n, len(rank)) for n in files_of[f]), band_of[f]))
     return texts + first, later
 
 

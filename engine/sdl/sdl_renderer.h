@@ -71,7 +71,9 @@ class SdlRenderer final : public Renderer {
   std::string check_sheets();
   // The browser build's pictures may arrive after start-up, with only their
   // headers there at first: while `waiting(path)` is true a sheet draws
-  // nothing, and the first frame after that decodes it.
+  // nothing, and the first frame after that decodes it. A sheet in bands
+  // waits for all of them in one go; in slices each band is decoded once it
+  // is there.
   void set_waiting_check(std::function<bool(const std::string& path)> waiting);
   // Live frames on a machine without threads: each sheet is decoded and made
   // a texture a slice at a time (a few milliseconds per decode_ahead() call and

@@ -365,9 +365,12 @@ def main():
             counts[path] = counts.get(path, 0) + 1
         twice = {p: n for p, n in counts.items() if n > 1}
         figures["bytes_first_visit"] = sum(server.httpd.sent)
-        check(not twice and counts.get("/tarot.wasm") == 1 and counts.get("/assets/sprites/spr_carta.webp") == 1,
+        unfetched = [p for p in page.evaluate(
+            "JSON.parse(document.getElementById('files').textContent).map(f => '/' + f.path)") if p not in counts]
+        check(not twice and not unfetched,
               f"a first visit fetches each of its {len(counts)} files once "
-              f"({figures['bytes_first_visit'] / 1e6:.2f} MB in all)" + (f"; more than once: {twice}" if twice else ""))
+              f"({figures['bytes_first_visit'] / 1e6:.2f} MB in all)" + (f"; more than once: {twice}" if twice else "")
+              + (f"; never: {unfetched}" if unfetched else ""))
 
         # --- back: on the main menu the app's back key closes it, and the page goes back
         app.tap(*MENU)
