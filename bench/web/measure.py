@@ -12,7 +12,8 @@ Chromium as a 915 x 412 touch phone, at 1x and at 4x CPU throttling:
 
 - cold (a first visit: a new profile) and warm (the visit after, with the
   service worker's copies): the time to the main menu, the bytes before it and,
-  cold, the bytes of the whole visit once everything has come down;
+  cold, the bytes of the whole visit once everything has come down, and the
+  longest main-thread task between the menu and then;
 - once everything has come down, a tour of the busiest screens (a spread dealt
   and a card's popup opened, the card browser opened), each picture drawn for
   the first time: the longest main-thread task, and the frames (animation
@@ -166,6 +167,10 @@ def run_cpu(site, cpu):
             pass
         everything_ms = page.evaluate("performance.now()")
         cold["everything_ms"] = round(everything_ms)
+        # While the rest comes down after the menu (the sheets are decoded as they arrive).
+        arriving = [d for s, d in page.evaluate("window.__bench.tasks") if cold["menu_ms"] < s <= everything_ms]
+        cold["longest_task_while_the_rest_arrives_ms"] = round(max(arriving, default=0))
+        cold["tasks_over_50ms_while_the_rest_arrives"] = len(arriving)
         try:
             tour(app, page)
         except Exception as e:  # the figures so far still say something
