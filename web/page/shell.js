@@ -118,15 +118,19 @@
     const buffers = new Map(), paths = new Map(), on = new Map(), wanted = new Set();
     let level = 1;
     let allowed = false;  // a context made before the first gesture would only complain
+    let touched = false;  // a finger has gone down: the gesture is on its way
+    // Making a context can hold the page for tens of milliseconds (Chromium
+    // asks its audio service for the device), so a touch makes it as the
+    // finger goes down and the gesture, as it lifts, only starts it.
     const context = () => {
       const AC = window.AudioContext || window.webkitAudioContext;
-      if (!ctx && AC && allowed) {
+      if (!ctx && AC && (allowed || touched)) {
         ctx = new AC();
         master = ctx.createGain();
         master.gain.value = level;
         master.connect(ctx.destination);
       }
-      return ctx;
+      return allowed ? ctx : null;
     };
     const start = (name, loop) => {
       const node = ctx.createBufferSource();
@@ -139,11 +143,21 @@
     };
     const api = {
       context: () => ctx,
-      // The first gesture: the context can start; what has arrived is decoded.
+      // A finger goes down for the first time: the context is made, not yet started.
+      touch() {
+        if (touched || allowed) return;
+        touched = true;
+        context();
+      },
+      // The first gesture: the context can start; what has arrived is decoded,
+      // a sound a task, after the gesture's own.
       unlock() {
         if (allowed) return;
         allowed = true;
-        for (const path of new Set(paths.values())) if (arrived.has(path)) api.arrived(path);
+        context();  // within the gesture, where a browser may insist on it
+        for (const path of new Set(paths.values())) {
+          if (arrived.has(path)) setTimeout(() => api.arrived(path), 0);
+        }
       },
       load(name, path) { paths.set(name, path); if (arrived.has(path)) api.arrived(path); },
       // The file of `path` is in the app's files now: decode it for every sound it holds.
@@ -196,6 +210,7 @@
       }
     }
   };
+  window.addEventListener('pointerdown', (event) => { if (event.pointerType === 'touch') sound.touch(); }, true);
   window.addEventListener('pointerup', onGesture, true);
   window.addEventListener('keydown', onGesture, true);
 
