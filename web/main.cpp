@@ -51,6 +51,13 @@ struct Session {
   tarot::FramePacer pacer;
   std::string first_screen;
   bool first_screen_left = false;
+  // Live: until the pictures that came before the program are textures, no
+  // frame runs and the page's loading bar stays, so that the first frame
+  // draws the splash whole rather than hold the page while it decodes them.
+  bool warming = false;
+  double warm_until_ms = 0;
+  static constexpr double kWarmAtMostMs = 3000;
+  static constexpr double kWarmSliceMs = 6;
   // How long the last callbacks that ran updates took, for the tests' figures.
   static constexpr int kTimed = 120;
   double took_ms[kTimed] = {};
@@ -108,6 +115,14 @@ std::unique_ptr<Session> start(int argc, char** argv, std::string& error) {
   s->installed = tarot::install_app(*s->game, assets);
   s->game->start();
   s->first_screen = s->game->screens().screen_name();
+  if (!s->automation) {
+    // Sheets are decoded a slice at a time from the start (there are no threads
+    // here): decoded whole when first drawn, the splash's would hold the page for
+    // a tenth of a second, the card sheet's for most of a second on a slow phone.
+    s->platform->renderer().decode_in_slices(true);
+    s->warming = true;
+    s->warm_until_ms = emscripten_get_now() + Session::kWarmAtMostMs;
+  }
   return s;
 }
 
@@ -116,6 +131,22 @@ void tick() {
   Session& s = *session;
   if (s.automation) return;  // only tarot.run moves the app on
   const double now = emscripten_get_now();
+  if (s.warming) {
+    // A few milliseconds a callback until what has arrived is decoded (at most
+    // a few seconds: a picture that never decodes is then decoded when drawn).
+    tarot::SdlRenderer& r = s.platform->renderer();
+    if (now < s.warm_until_ms && r.decoding_arrived()) {
+      // No frame runs meanwhile, so slices go on for a little longer than
+      // beside frames, each well inside a task a slow phone can take.
+      do {
+        r.decode_ahead();
+      } while (r.decoding_arrived() && emscripten_get_now() - now < Session::kWarmSliceMs);
+      return;
+    }
+    s.warming = false;
+    s.pacer.pause();  // the time spent here is not caught up
+    EM_ASM({ if (Module.onAppStarted) Module.onAppStarted(); });
+  }
   const int due = s.pacer.due(now);
   for (int i = 0; i < due; ++i) {
     s.game->set_drawing(i + 1 == due);
@@ -129,11 +160,6 @@ void tick() {
   // the page may fetch the rest now, without slowing what came first.
   if (!s.first_screen_left && s.game->screens().screen_name() != s.first_screen) {
     s.first_screen_left = true;
-    // From the main menu on, the sheets are decoded a slice at a time (there
-    // are no threads here): decoded whole when first drawn, the card sheet
-    // would hold a frame for most of a second on a slow phone. What came
-    // before the menu was decoded while the splash showed.
-    s.platform->renderer().decode_in_slices(true);
     EM_ASM({ if (Module.onFirstScreenLeft) Module.onFirstScreenLeft(); });
   }
   if (s.game->screens().ended()) {
@@ -215,7 +241,8 @@ int main(int argc, char** argv) {
     EM_ASM({ if (Module.onAppFailed) Module.onAppFailed(UTF8ToString($0)); }, error.c_str());
     return 1;
   }
-  EM_ASM({ if (Module.onAppStarted) Module.onAppStarted(); });
+  // Live, the page hears of the start once the first pictures are decoded (tick).
+  if (session->automation) EM_ASM({ if (Module.onAppStarted) Module.onAppStarted(); });
   // 0: at the display's own rate; the pacer makes that 60 updates a second.
   emscripten_set_main_loop(tick, 0, false);
   return 0;

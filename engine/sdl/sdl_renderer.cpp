@@ -1454,6 +1454,14 @@ void SdlRenderer::decode_ahead() {
   m.slice_spent_ms = 0;
 }
 
+bool SdlRenderer::decoding_arrived() const {
+  const Impl& m = *impl_;
+  if (!m.sheet_error.empty()) return false;
+  return std::any_of(m.sheets.begin(), m.sheets.end(), [&m](const Impl::Sheet& sh) {
+    return sh.decoding && m.arrived(sh.decoding->request, true);
+  });
+}
+
 void SdlRenderer::set_waiting_check(std::function<bool(const std::string& path)> waiting) {
   impl_->not_arrived = std::move(waiting);
 }

@@ -84,6 +84,9 @@ class SdlRenderer final : public Renderer {
   // Once per animation callback, after its frames: goes on with the sheets,
   // the one a frame waits for first, else the next that has arrived.
   void decode_ahead();
+  // Whether a sheet whose picture is all here is not yet a texture (and not
+  // found damaged): decode_ahead() has work left that a frame would wait for.
+  bool decoding_arrived() const;
 
  private:
   struct Impl;

@@ -273,4 +273,54 @@ TEST(SheetSlices, BandsGiveThePixelsOfThePictureInOneFile) {
   std::system(("rm -rf " + dir).c_str());
 }
 
+// Before the first frame (the browser's start-up), what has arrived is decoded
+// with no frame drawn: decoding_arrived() says whether there is work left, a
+// picture still on its way is not counted, and the first frame after shows the
+// sheets whole.
+TEST(SheetSlices, WhatHasArrivedIsDecodedBeforeAnyFrame) {
+  const std::string dir = temp_dir();
+  const std::vector<std::string> bands = write_bands(dir + "/early", dir + "/early.webp", 1536, {512, 512}, 1024);
+  ASSERT_EQ(bands.size(), 2u);
+  ASSERT_TRUE(write_picture(dir + "/later.webp", 1536, 1024));
+  std::string error;
+  std::unique_ptr<SdlRenderer> r = SdlRenderer::headless(error);
+  ASSERT_TRUE(r) << error;
+  r->decode_in_slices(true);
+  bool later_here = false;
+  r->set_waiting_check([&](const std::string& path) { return path == dir + "/later.webp" && !later_here; });
+  const std::vector<tarot::SheetHandle> h =
+      r->load_sheets({in_bands(bands, 256, 256, 1), {dir + "/later.webp", 256, 256, 1}}, error);
+  ASSERT_EQ(h.size(), 2u) << error;
+  EXPECT_TRUE(r->decoding_arrived());
+  int calls = 0;
+  for (; r->decoding_arrived() && calls < 2000; ++calls) r->decode_ahead();
+  EXPECT_GT(calls, 1) << "decoded in one call rather than in slices";
+  EXPECT_LT(calls, 2000) << "the sheet still on its way kept it waiting";
+  later_here = true;
+  EXPECT_TRUE(r->decoding_arrived());
+  for (calls = 0; r->decoding_arrived() && calls < 2000; ++calls) r->decode_ahead();
+  EXPECT_FALSE(r->decoding_arrived());
+  EXPECT_EQ(r->damaged_sheet(), "");
+
+  // The first frame draws both whole, as a frame of sheets decoded in one go does.
+  const auto first_frame = [&](SdlRenderer& renderer, const std::vector<tarot::SheetHandle>& sheets,
+                               const std::string& shot) {
+    renderer.begin_frame(0x203040);
+    renderer.draw_sheet(sheets[0], 0, 0, 1536, 1024, 300, 300, 384, 256, 0, 1);
+    renderer.draw_sheet(sheets[1], 0, 0, 1536, 1024, 700, 300, 384, 256, 0, 1);
+    renderer.end_frame();
+    std::string err;
+    EXPECT_TRUE(renderer.screenshot(shot, err)) << err;
+    return bytes_of(shot);
+  };
+  std::unique_ptr<SdlRenderer> whole = SdlRenderer::headless(error);
+  ASSERT_TRUE(whole) << error;
+  const std::vector<tarot::SheetHandle> hw =
+      whole->load_sheets({in_bands(bands, 256, 256, 1), {dir + "/later.webp", 256, 256, 1}}, error);
+  ASSERT_EQ(hw.size(), 2u) << error;
+  EXPECT_TRUE(first_frame(*r, h, dir + "/ahead.png") == first_frame(*whole, hw, dir + "/whole.png"))
+      << "the first frame after decoding ahead differs from one decoded in one go";
+  std::system(("rm -rf " + dir).c_str());
+}
+
 }  // namespace
