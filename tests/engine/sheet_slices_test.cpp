@@ -108,6 +108,16 @@ std::string bytes_of(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// blank.png: a frame with nothing on it, which draw() compares against.
+void write_blank_frame(const std::string& dir) {
+  std::string error;
+  std::unique_ptr<SdlRenderer> r = SdlRenderer::headless(error);
+  ASSERT_TRUE(r) << error;
+  r->begin_frame(0x203040);
+  r->end_frame();
+  ASSERT_TRUE(r->screenshot(dir + "/blank.png", error)) << error;
+}
+
 struct Drawn {
   std::string picture;  // the screenshot's bytes
   std::string damaged;
@@ -151,14 +161,7 @@ TEST(SheetSlices, GiveThePixelsOfADecodingInOneGo) {
   ASSERT_TRUE(write_picture(dir + "/sheet.webp", 1536, 1024));
   ASSERT_TRUE(write_picture(dir + "/damaged.webp", 1536, 1024, 20000));
   // A frame with nothing on it: the sheet of the first frame in slices is not yet whole.
-  {
-    std::string error;
-    std::unique_ptr<SdlRenderer> r = SdlRenderer::headless(error);
-    ASSERT_TRUE(r) << error;
-    r->begin_frame(0x203040);
-    r->end_frame();
-    ASSERT_TRUE(r->screenshot(dir + "/blank.png", error)) << error;
-  }
+  ASSERT_NO_FATAL_FAILURE(write_blank_frame(dir));
   struct Case {
     const char* what;
     SdlRenderer::SheetRequest request;
@@ -194,14 +197,7 @@ TEST(SheetSlices, GiveThePixelsOfADecodingInOneGo) {
 TEST(SheetSlices, BandsGiveThePixelsOfThePictureInOneFile) {
   const std::string dir = temp_dir();
   ASSERT_FALSE(dir.empty());
-  {
-    std::string error;
-    std::unique_ptr<SdlRenderer> r = SdlRenderer::headless(error);
-    ASSERT_TRUE(r) << error;
-    r->begin_frame(0x203040);
-    r->end_frame();
-    ASSERT_TRUE(r->screenshot(dir + "/blank.png", error)) << error;
-  }
+  ASSERT_NO_FATAL_FAILURE(write_blank_frame(dir));
   struct Case {
     const char* what;
     std::vector<int> heights;
