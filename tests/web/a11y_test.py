@@ -31,13 +31,7 @@ from web_serve import Handler  # noqa: E402
 DATE, SEED = "2026-12-24", "7"
 PHONE_W, PHONE_H = 915, 412
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
+from checks import check, failures  # noqa: E402
 
 
 def words(text):

@@ -42,17 +42,11 @@ CONTINUE = (512, 478)
 A_CARD = (96, 300)
 MENU = (60, 45)
 
-failures = []
+from checks import check, failures  # noqa: E402
 
 # Bytes a first visit may download before the main menu, the page and its icons
 # included, as served with brotli.
 BEFORE_MENU_BUDGET = 1_500_000
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
 
 
 class SlowHandler(Handler):

@@ -39,13 +39,7 @@ PAGES = [(915, 412, r) for r in (1, 1.5, 2, 2.625, 3, 3.5)] + [
 # a picture in the wrong place differs everywhere.
 MOST_DIFFERENCE = 10
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
+from checks import check, failures  # noqa: E402
 
 
 def density_rule(pixel_w, pixel_h):
