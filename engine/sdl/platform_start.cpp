@@ -129,7 +129,7 @@ void SdlPlatform::keep_text_readable() {
 void SdlPlatform::frame(Game& game) {
   game.run_frame();
   if (game.frame() == 1) trace_startup("first-frame");
-  // A picture found damaged only when decoded ends the run; launch() reports it.
+  // A picture found damaged only when decoded ends the run; the program's launch (app/launch.cpp) reports it.
   if (!parts_->renderer->damaged_sheet().empty()) game.screens().end_app();
 }
 
