@@ -132,6 +132,28 @@
       }
       return allowed ? ctx : null;
     };
+    // An Ogg Vorbis file's sample rate, from its first header; 0 if it has none.
+    const vorbisRate = (bytes) => {
+      const head = bytes.subarray(0, 256);
+      for (let i = 0; i + 16 <= head.length; ++i) {
+        if (head[i] === 1 && String.fromCharCode(...head.subarray(i + 1, i + 7)) === 'vorbis') {
+          return (head[i + 12] | head[i + 13] << 8 | head[i + 14] << 16 | head[i + 15] << 24) >>> 0;
+        }
+      }
+      return 0;
+    };
+    // A sound at half the context's rate or less (the music, at 22.05 kHz) is
+    // decoded at its own rate and resampled as it plays: its buffer holds the
+    // samples the file holds, not twice as many (10 MB for the music rather
+    // than 23 at 48 kHz), and the task that hands it to the page is as much
+    // shorter, under 50 ms on a slow phone.
+    const decoderFor = (bytes) => {
+      const rate = vorbisRate(bytes);
+      if (window.OfflineAudioContext && rate > 0 && rate * 2 <= ctx.sampleRate) {
+        try { return new OfflineAudioContext(1, 1, rate); } catch (e) { /* a rate it does not take */ }
+      }
+      return ctx;
+    };
     const start = (name, loop) => {
       const node = ctx.createBufferSource();
       node.buffer = buffers.get(name);
@@ -165,7 +187,7 @@
         for (const [name, p] of paths) {
           if (p !== path || buffers.has(name) || !context()) continue;
           const bytes = Module.FS.readFile(path);
-          ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))
+          decoderFor(bytes).decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))
             .then((buffer) => {
               buffers.set(name, buffer);
               if (wanted.has(name)) { wanted.delete(name); start(name, true); }
