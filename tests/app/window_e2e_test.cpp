@@ -62,55 +62,20 @@ class VirtualDisplay {
 
 // The program with a script fed line by line through a pipe, or, given a log
 // file, in its own frame loop as a person starts it.
-class Program {
- public:
-  explicit Program(const std::string& display, const std::string& log = "") {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    std::vector<std::string> args = {TAROT_PROGRAM, "--assets", TAROT_ASSETS, "--lang", "en", "--date", "2026-12-23",
-                                     "--seed", "1"};
-    for (const std::string& a : log.empty() ? std::vector<std::string>{"--script", "-"}
-                                            : std::vector<std::string>{"--log", log}) {
-      args.push_back(a);
-    }
-    pid_ = spawn(args, in[0], out[1], display);
-    close(in[0]);
-    close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
+std::vector<std::string> program_args(const std::string& log) {
+  std::vector<std::string> args = {TAROT_PROGRAM, "--assets", TAROT_ASSETS, "--lang", "en", "--date", "2026-12-23",
+                                   "--seed", "1"};
+  for (const std::string& a : log.empty() ? std::vector<std::string>{"--script", "-"}
+                                          : std::vector<std::string>{"--log", log}) {
+    args.push_back(a);
   }
-  ~Program() {
-    if (to_ >= 0) close(to_);
-    if (from_ >= 0) close(from_);
-    if (pid_ > 0) {
-      // The script's end ends the program; a stuck one is stopped.
-      for (int i = 0; i < 50 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  pid_t pid() const { return pid_; }
-  // Asks the program to close as the desktop does at log-out; its exit status.
-  int terminate() {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void send(const std::string& line) {
-    std::string l = line + "\n";
-    ASSERT_EQ(write(to_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
-  }
-  nlohmann::json state() {
-    send("state -");
-    std::string line = read_line(from_, 20000ms);
-    return line.empty() ? nlohmann::json() : nlohmann::json::parse(line, nullptr, false);
-  }
+  return args;
+}
 
- private:
-  pid_t pid_ = -1;
-  int to_ = -1, from_ = -1;
+class Program : public tarot::test_support::PipedProgram {
+ public:
+  explicit Program(const std::string& display, const std::string& log = "")
+      : PipedProgram(program_args(log), display, TAROT_LSAN_SUPPRESSIONS) {}
 };
 
 TEST(Window, AClickLandsOnTheButtonDrawnUnderItAtEverySize) {

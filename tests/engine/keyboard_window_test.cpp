@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,52 +48,27 @@ class KeyboardWindow : public ::testing::Test {
     ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0) << "xdotool is missing: run scripts/setup.sh";
     xdo_ = "DISPLAY=" + display_ + " xdotool ";
 
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    app_ = spawn({TAROT_PROGRAM, "--assets", TAROT_ASSETS, "--lang", "en", "--date", "2026-12-23", "--seed", "1",
-                  "--script", "-"},
-                 in[0], out[1], display_);
-    close(in[0]);
-    close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
+    app_ = std::make_unique<tarot::test_support::PipedProgram>(
+        std::vector<std::string>{TAROT_PROGRAM, "--assets", TAROT_ASSETS, "--lang", "en", "--date", "2026-12-23",
+                                 "--seed", "1", "--script", "-"},
+        display_, TAROT_LSAN_SUPPRESSIONS);
+    ASSERT_GT(app_->pid(), 0);
     frames(70);
     ASSERT_EQ(state()["room"], "rm_main");
-    window_ = output_of(xdo_ + "search --sync --onlyvisible --pid " + std::to_string(app_));
+    window_ = output_of(xdo_ + "search --sync --onlyvisible --pid " + std::to_string(app_->pid()));
     ASSERT_FALSE(window_.empty());
     // No window manager: the window is given the keyboard directly.
     ASSERT_EQ(std::system((xdo_ + "windowfocus --sync " + window_ + " >/dev/null 2>&1").c_str()), 0);
   }
   void TearDown() override {
-    if (to_ >= 0) close(to_);
-    if (from_ >= 0) close(from_);
-    for (pid_t p : {app_, xvfb_}) {
-      if (p <= 0) continue;
-      // One that has not gone within two seconds is killed, so that a stuck
-      // program fails the test rather than hanging it.
-      kill(p, SIGTERM);
-      bool gone = false;
-      for (int i = 0; i < 40 && !gone; ++i) {
-        gone = waitpid(p, nullptr, WNOHANG) == p;
-        if (!gone) std::this_thread::sleep_for(50ms);
-      }
-      if (!gone) {
-        kill(p, SIGKILL);
-        waitpid(p, nullptr, 0);
-      }
-    }
+    app_.reset();  // ends its script, or kills it if it is stuck
+    if (xvfb_ <= 0) return;
+    kill(xvfb_, SIGTERM);
+    waitpid(xvfb_, nullptr, 0);
   }
 
-  void send(const std::string& line) {
-    const std::string l = line + "\n";
-    ASSERT_EQ(write(to_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
-  }
-  nlohmann::json state() {
-    send("state -");
-    const std::string line = read_line(from_, 20000ms);
-    return line.empty() ? nlohmann::json() : nlohmann::json::parse(line, nullptr, false);
-  }
+  void send(const std::string& line) { app_->send(line); }
+  nlohmann::json state() { return app_->state(); }
   void frames(int n) {
     send("frames " + std::to_string(n));
     state();  // waits for them to run
@@ -113,8 +89,8 @@ class KeyboardWindow : public ::testing::Test {
     return n;
   }
 
-  pid_t xvfb_ = -1, app_ = -1;
-  int to_ = -1, from_ = -1;
+  pid_t xvfb_ = -1;
+  std::unique_ptr<tarot::test_support::PipedProgram> app_;
   std::string display_, xdo_, window_;
 };
 

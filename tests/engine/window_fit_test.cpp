@@ -110,34 +110,12 @@ class VirtualDisplay {
 };
 
 // The program driven by a script through a pipe, in a window on `display`.
-class Program {
+class Program : public test_support::PipedProgram {
  public:
-  explicit Program(const std::string& display) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    child_.pid = spawn({TAROT_PROGRAM, "--assets", TAROT_ASSETS, "--lang", "en", "--date", "2026-12-23", "--seed", "1",
-                        "--script", "-"},
-                       in[0], out[1], display);
-    close(in[0]);
-    close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
-  }
-  ~Program() {
-    if (to_ >= 0) close(to_);
-    if (from_ >= 0) close(from_);
-    for (int i = 0; i < 50 && waitpid(child_.pid, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
-  }
-  pid_t pid() const { return child_.pid; }
-  void send(const std::string& line) {
-    const std::string l = line + "\n";
-    ASSERT_EQ(write(to_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
-  }
-  nlohmann::json state() {
-    send("state -");
-    const std::string line = read_line(from_, 20000ms);
-    return line.empty() ? nlohmann::json() : nlohmann::json::parse(line, nullptr, false);
-  }
+  explicit Program(const std::string& display)
+      : PipedProgram({TAROT_PROGRAM, "--assets", TAROT_ASSETS, "--lang", "en", "--date", "2026-12-23", "--seed", "1",
+                      "--script", "-"},
+                     display, TAROT_LSAN_SUPPRESSIONS) {}
   // Lets the window's events in: a few frames with pauses between them.
   void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -146,10 +124,6 @@ class Program {
       std::this_thread::sleep_for(150ms);
     }
   }
-
- private:
-  Child child_;
-  int to_ = -1, from_ = -1;
 };
 
 struct Geometry {
